@@ -1,0 +1,150 @@
+#include "commandes.h"
+
+#include "common/logeraerror.h"
+#include "db/connexion.h"
+#include "db/creationbase.h"
+#include "db/datasource.h"
+#include "db/demodata.h"
+#include "db/majbase.h"
+#include "db/schemadef.h"
+#include "db/sql.h"
+
+#include <QFileInfo>
+
+namespace Commandes {
+
+namespace {
+
+[[noreturn]] void usage(const QString& texte) {
+    throw LogeraError(NumeroErreur::Generique, QStringLiteral("Usage : logera-cli ") + texte);
+}
+
+// Reads "--name value" options out of the arguments; what remains are the
+// positional arguments.
+struct Arguments {
+    QStringList positionnels;
+    QMap<QString, QString> options;
+};
+
+Arguments analyser(const QStringList& arguments, const QStringList& optionsAdmises) {
+    Arguments a;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& x = arguments[i];
+        if (x.startsWith(QLatin1String("--"))) {
+            if (!optionsAdmises.contains(x))
+                throw LogeraError(NumeroErreur::Generique,
+                                  QStringLiteral("Option inconnue : ") + x);
+            if (i + 1 >= arguments.size())
+                throw LogeraError(NumeroErreur::Generique,
+                                  QStringLiteral("Valeur manquante après ") + x);
+            a.options.insert(x, arguments[++i]);
+        } else {
+            a.positionnels << x;
+        }
+    }
+    return a;
+}
+
+int entier(const Arguments& a, const QString& option, int defaut, int minimum) {
+    if (!a.options.contains(option))
+        return defaut;
+    bool ok = false;
+    const int v = a.options.value(option).toInt(&ok);
+    if (!ok || v < minimum)
+        throw LogeraError(NumeroErreur::Generique,
+                          QStringLiteral("%1 attend un nombre entier d'au moins %2.")
+                              .arg(option)
+                              .arg(minimum));
+    return v;
+}
+
+void creerDemo(const QString& chemin, int personnes, int annee, QTextStream& sortie) {
+    CreationBase::creerFichier(chemin, {annee, {}, {}});
+    const QString nom = QStringLiteral("demo");
+    try {
+        QSqlDatabase db = Connexion::ouvrirFichier(chemin, nom);
+        DonneesDemo::generer(db, {personnes, annee, DonneesDemo::Options().graine});
+        db = QSqlDatabase();
+        Connexion::fermer(nom);
+    } catch (...) {
+        Connexion::fermer(nom);
+        QFile::remove(chemin);
+        throw;
+    }
+    sortie << QStringLiteral("Base de démonstration créée : %1 (%2 personnes)\n")
+                  .arg(chemin)
+                  .arg(personnes);
+}
+
+} // namespace
+
+int init(const QStringList& arguments, QTextStream& sortie) {
+    const Arguments a = analyser(arguments, {QStringLiteral("--annee")});
+    if (a.positionnels.size() != 1)
+        usage(QStringLiteral("init CHEMIN [--annee AAAA]"));
+    CreationBase::creerFichier(a.positionnels[0],
+                               {entier(a, QStringLiteral("--annee"), 0, 1900), {}, {}});
+    sortie << QStringLiteral("Base créée : %1 (version %2)\n")
+                  .arg(a.positionnels[0], QString::number(Schema::VersionCourante));
+    return 0;
+}
+
+int demo(const QStringList& arguments, QTextStream& sortie) {
+    const Arguments a =
+        analyser(arguments, {QStringLiteral("--persons"), QStringLiteral("--annee")});
+    if (a.positionnels.size() != 1)
+        usage(QStringLiteral("demo CHEMIN [--persons N] [--annee AAAA]"));
+    creerDemo(a.positionnels[0], entier(a, QStringLiteral("--persons"), 60, 1),
+              entier(a, QStringLiteral("--annee"), 0, 1900), sortie);
+    return 0;
+}
+
+int info(const QStringList& arguments, QTextStream& sortie) {
+    const Arguments a = analyser(arguments, {});
+    if (a.positionnels.size() != 1)
+        usage(QStringLiteral("info CHEMIN"));
+    const QString nom = QStringLiteral("info");
+    try {
+        QSqlDatabase db = Connexion::ouvrirFichier(a.positionnels[0], nom);
+        const std::optional<double> v = MajBase::version(db);
+        sortie << QStringLiteral("Fichier : %1\n").arg(a.positionnels[0]);
+        sortie << QStringLiteral("Version de la base : %1\n")
+                      .arg(v ? QString::number(*v) : QStringLiteral("(vide)"));
+        sortie << QStringLiteral("Année en cours : %1\n")
+                      .arg(Sql::valeur(db, QStringLiteral("Select Annee_en_cours from Constantes"))
+                               .toString());
+        for (const Schema::TableDef& t : Schema::tables()) {
+            if (!Sql::tableExiste(db, t.nom))
+                continue;
+            sortie << QStringLiteral("%1 : %2\n")
+                          .arg(t.nom,
+                               Sql::valeur(db, QStringLiteral("Select count(*) as Total from [%1]")
+                                                   .arg(t.nom))
+                                   .toString());
+        }
+        db = QSqlDatabase();
+        Connexion::fermer(nom);
+    } catch (...) {
+        Connexion::fermer(nom);
+        throw;
+    }
+    return 0;
+}
+
+int premierDemarrage(const QStringList& arguments, QTextStream& sortie) {
+    const Arguments a = analyser(arguments, {QStringLiteral("--persons")});
+    if (!a.positionnels.isEmpty())
+        usage(QStringLiteral("first-run [--persons N]"));
+    // Only a fresh installation gets demo data: a configured source is left
+    // alone, even when its file is missing.
+    const QString chemin = Configuration::fichierParDefaut();
+    if (Configuration::sourceLogeraConfiguree() || QFileInfo::exists(chemin)) {
+        sortie << QStringLiteral("Source de données déjà en place : %1\n")
+                      .arg(Configuration::sourceLogera().fichier);
+        return 0;
+    }
+    creerDemo(chemin, entier(a, QStringLiteral("--persons"), 60, 1), 0, sortie);
+    return 0;
+}
+
+} // namespace Commandes

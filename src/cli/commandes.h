@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+// The verbs of logera-cli: each takes its arguments (after the verb) and
+// writes its result to `sortie`; errors throw LogeraError.
+namespace Commandes {
+
+int init(const QStringList& arguments, QTextStream& sortie);
+int demo(const QStringList& arguments, QTextStream& sortie);
+int info(const QStringList& arguments, QTextStream& sortie);
+int premierDemarrage(const QStringList& arguments, QTextStream& sortie);
+
+} // namespace Commandes

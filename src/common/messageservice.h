@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+// Every message box of the program is described by a Message and shown
+// through the one MessageService, so that tests can read and answer it.
+struct Message {
+    enum class Icone { Aucune, Information, Avertissement, Erreur, Question };
+    enum class Boutons { Ok, OuiNon };
+    enum class Reponse { Ok, Oui, Non };
+
+    Icone icone = Icone::Aucune;
+    Boutons boutons = Boutons::Ok;
+    QString titre;
+    QString texte;
+};
+
+class MessageService {
+public:
+    virtual ~MessageService() = default;
+    virtual Message::Reponse afficher(const Message& message) = 0;
+
+    // The service in use; a plain recorder that answers Ok/Non until a GUI
+    // or a test installs its own.
+    static MessageService& instance();
+    static void installer(MessageService* service);
+};
+
+// The standard error box: warning icon, title "Erreur n°" and the number,
+// the description then the procedure, the module and optionally the person.
+Message erreurStandard(int numero, const QString& description, const QString& procedure,
+                       const QString& module, const QString& personne = {});
+
+// The older box without icon or title: "Erreur<n> (<description>) dans la
+// procédure <name> - Module <module>" (or " - Feuille " for a window).
+Message erreurAncienne(int numero, const QString& description, const QString& procedure,
+                       const QString& module, bool feuille = false);
+
+Message question(const QString& titre, const QString& texte);
+Message information(const QString& titre, const QString& texte);
+
+// Shortcuts that show through the installed service.
+Message::Reponse afficher(const Message& message);
+void afficherErreurStandard(int numero, const QString& description, const QString& procedure,
+                            const QString& module, const QString& personne = {});

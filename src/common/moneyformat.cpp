@@ -1,0 +1,149 @@
+#include "moneyformat.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+struct Chiffres {
+    std::string entiers;  // without leading zeros, may be empty
+    std::string decimales;
+};
+
+// |valeur| written in decimal with `decimales` places, halves rounded away
+// from zero on its 15 significant digits (so 1.005 gives 1.01, as typed).
+Chiffres arrondir(double valeur, int decimales) {
+    const std::string s = QString::number(std::fabs(valeur), 'e', 14).toStdString();
+    const auto e = s.find('e');
+    const int exposant = std::stoi(s.substr(e + 1));
+    std::string chiffres = s.substr(0, 1) + s.substr(2, e - 2);
+    int longueurEntiere = exposant + 1;
+    if (longueurEntiere <= 0) {
+        chiffres.insert(0, static_cast<size_t>(1 - longueurEntiere), '0');
+        longueurEntiere = 1;
+    }
+    const size_t coupe = static_cast<size_t>(longueurEntiere + decimales);
+    if (chiffres.size() < coupe + 1)
+        chiffres.append(coupe + 1 - chiffres.size(), '0');
+    std::string garde = chiffres.substr(0, coupe);
+    if (chiffres[coupe] >= '5') {
+        int i = static_cast<int>(garde.size()) - 1;
+        for (; i >= 0; --i) {
+            if (garde[static_cast<size_t>(i)] == '9') {
+                garde[static_cast<size_t>(i)] = '0';
+            } else {
+                ++garde[static_cast<size_t>(i)];
+                break;
+            }
+        }
+        if (i < 0) {
+            garde.insert(garde.begin(), '1');
+            ++longueurEntiere;
+        }
+    }
+    Chiffres r;
+    r.entiers = garde.substr(0, static_cast<size_t>(longueurEntiere));
+    r.decimales = garde.substr(static_cast<size_t>(longueurEntiere));
+    const auto premier = r.entiers.find_first_not_of('0');
+    r.entiers = premier == std::string::npos ? std::string() : r.entiers.substr(premier);
+    return r;
+}
+
+bool estPlaceChiffre(QChar c) { return c == u'#' || c == u'0'; }
+
+} // namespace
+
+double arrondiDecimal(double valeur, int decimales) {
+    const Chiffres c = arrondir(valeur, decimales);
+    const QString texte = QString::fromStdString(
+        (c.entiers.empty() ? std::string("0") : c.entiers) + "." + c.decimales + "0");
+    const double r = texte.toDouble();
+    return valeur < 0 ? -r : r;
+}
+
+QString formaterNombre(double valeur, const QString& motif, const QString& separateurDecimal) {
+    qsizetype debut = -1, fin = -1;
+    for (qsizetype i = 0; i < motif.size(); ++i) {
+        if (estPlaceChiffre(motif[i])) {
+            if (debut < 0)
+                debut = i;
+            fin = i;
+        }
+    }
+    if (debut < 0)
+        return motif;
+    // A decimal point right before the first placeholder belongs to the number.
+    if (debut > 0 && motif[debut - 1] == u'.')
+        --debut;
+    const QString prefixe = motif.left(debut);
+    const QString section = motif.mid(debut, fin - debut + 1);
+    const QString suffixe = motif.mid(fin + 1);
+
+    const qsizetype point = section.indexOf(u'.');
+    const QString partieEntiere = point < 0 ? section : section.left(point);
+    const QString partieDecimale = point < 0 ? QString() : section.mid(point + 1);
+
+    const int minEntiers = static_cast<int>(partieEntiere.count(u'0'));
+    const bool groupe = partieEntiere.contains(u' ') || partieEntiere.contains(u',');
+    const int maxDecimales = static_cast<int>(partieDecimale.count(u'0') + partieDecimale.count(u'#'));
+    const int minDecimales = static_cast<int>(partieDecimale.count(u'0'));
+
+    Chiffres c = arrondir(valeur, maxDecimales);
+    while (static_cast<int>(c.decimales.size()) > minDecimales && c.decimales.back() == '0')
+        c.decimales.pop_back();
+    QString entiers = QString::fromStdString(c.entiers);
+    if (entiers.size() < minEntiers)
+        entiers = QString(minEntiers - entiers.size(), u'0') + entiers;
+    if (groupe) {
+        for (qsizetype i = entiers.size() - 3; i > 0; i -= 3)
+            entiers.insert(i, u' ');
+    }
+    QString nombre = entiers;
+    if (!c.decimales.empty())
+        nombre += separateurDecimal + QString::fromStdString(c.decimales);
+    const bool nul = c.entiers.empty() && c.decimales.find_first_not_of('0') == std::string::npos;
+    const QString signe = (valeur < 0 && !nul) ? QStringLiteral("-") : QString();
+    return signe + prefixe + nombre + suffixe;
+}
+
+std::optional<double> lireNombre(const QString& texte, const QString& separateurDecimal,
+                                 const QString& symbole) {
+    QString t = texte.trimmed();
+    if (!symbole.isEmpty() && t.endsWith(symbole))
+        t.chop(symbole.size());
+    QString compact;
+    compact.reserve(t.size());
+    for (QChar c : t) {
+        if (!c.isSpace())
+            compact += c;
+    }
+    bool negatif = false;
+    if (compact.startsWith(u'-') || compact.startsWith(u'+')) {
+        negatif = compact.startsWith(u'-');
+        compact.remove(0, 1);
+    }
+    if (compact.isEmpty())
+        return std::nullopt;
+    QString normalise;
+    bool virgule = false;
+    for (QChar c : compact) {
+        if (c.isDigit() && c.unicode() < 128) {
+            normalise += c;
+        } else if ((separateurDecimal.size() == 1 && c == separateurDecimal[0]) || c == u'.' ||
+                   c == u',') {
+            if (virgule)
+                return std::nullopt;
+            virgule = true;
+            normalise += u'.';
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (normalise == QStringLiteral("."))
+        return std::nullopt;
+    bool ok = false;
+    const double v = normalise.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return negatif ? -v : v;
+}

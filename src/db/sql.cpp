@@ -1,0 +1,156 @@
+#include "sql.h"
+
+#include "common/logeraerror.h"
+#include "dbvalues.h"
+#include "sqltranslator.h"
+
+#include <QSqlError>
+
+namespace Sql {
+
+namespace {
+
+[[noreturn]] void echec(const QSqlError& erreur, const QString& instruction) {
+    bool ok = false;
+    int numero = erreur.nativeErrorCode().toInt(&ok);
+    if (!ok || numero == 0)
+        numero = NumeroErreur::Generique;
+    QString texte = erreur.databaseText();
+    if (texte.isEmpty())
+        texte = erreur.driverText();
+    throw LogeraError(numero, QStringLiteral("Erreur de la base de données : %1\nInstruction : %2")
+                                  .arg(texte, instruction));
+}
+
+QSqlQuery executerSqlite(const QSqlDatabase& db, const QString& instruction,
+                         const QVariantList& valeurs) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(instruction))
+        echec(q.lastError(), instruction);
+    for (int i = 0; i < valeurs.size(); ++i)
+        q.bindValue(i, ValeursBase::versBase(valeurs[i]));
+    if (!q.exec())
+        echec(q.lastError(), instruction);
+    return q;
+}
+
+void executerSimple(const QSqlDatabase& db, const QString& instruction) {
+    executerSqlite(db, instruction, {});
+}
+
+// Adds a numbered key column to an existing table: SQLite cannot add such a
+// column in place, so the table is made anew with it, the rows copied in
+// their order (which numbers them), the old table dropped and the new one
+// renamed, its indexes made again.
+void ajouterCompteur(const QSqlDatabase& db, const QString& table, const QString& colonne) {
+    QSqlQuery def = executerSqlite(
+        db,
+        QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? "
+                       "COLLATE NOCASE"),
+        {table});
+    if (!def.next())
+        throw LogeraError(NumeroErreur::Generique,
+                          QStringLiteral("La table « %1 » n'existe pas.").arg(table));
+    const QString nom = def.value(0).toString();
+    const QString creation = def.value(1).toString();
+    const QStringList anciennes = colonnes(db, nom);
+    QStringList index;
+    QSqlQuery qi = executerSqlite(db,
+                                  QStringLiteral("SELECT sql FROM sqlite_master WHERE type = "
+                                                 "'index' AND tbl_name = ? AND sql IS NOT NULL"),
+                                  {nom});
+    while (qi.next())
+        index << qi.value(0).toString();
+
+    const QString provisoire = nom + QStringLiteral(" reconstruction");
+    const qsizetype ouvrante = creation.indexOf(u'(');
+    const qsizetype fermante = creation.lastIndexOf(u')');
+    const QString nouvelle = QStringLiteral("CREATE TABLE [%1] %2, [%3] %4)")
+                                 .arg(provisoire, creation.mid(ouvrante, fermante - ouvrante),
+                                      colonne, typeSqlite(QStringLiteral("COUNTER")));
+    QStringList liste;
+    for (const QString& c : anciennes)
+        liste << QLatin1Char('[') + c + QLatin1Char(']');
+
+    executerSimple(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
+    executerSimple(db, QStringLiteral("PRAGMA legacy_alter_table = ON"));
+    const bool transaction = QSqlDatabase(db).transaction();
+    try {
+        executerSimple(db, nouvelle);
+        executerSimple(db, QStringLiteral("INSERT INTO [%1] (%2) SELECT %2 FROM [%3] ORDER BY rowid")
+                               .arg(provisoire, liste.join(QStringLiteral(", ")), nom));
+        executerSimple(db, QStringLiteral("DROP TABLE [%1]").arg(nom));
+        executerSimple(db, QStringLiteral("ALTER TABLE [%1] RENAME TO [%2]").arg(provisoire, nom));
+        for (const QString& i : index)
+            executerSimple(db, i);
+        if (transaction && !QSqlDatabase(db).commit())
+            echec(QSqlDatabase(db).lastError(), QStringLiteral("COMMIT"));
+    } catch (...) {
+        if (transaction)
+            QSqlDatabase(db).rollback();
+        executerSimple(db, QStringLiteral("PRAGMA legacy_alter_table = OFF"));
+        executerSimple(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+        throw;
+    }
+    executerSimple(db, QStringLiteral("PRAGMA legacy_alter_table = OFF"));
+    executerSimple(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+}
+
+} // namespace
+
+QSqlQuery executer(const QSqlDatabase& db, const QString& sqlAccess, const QVariantList& valeurs) {
+    const std::vector<InstructionSql> instructions = traduireSql(sqlAccess);
+    QSqlQuery derniere(db);
+    for (const InstructionSql& i : instructions) {
+        if (i.nature == InstructionSql::Nature::AjoutCompteur)
+            ajouterCompteur(db, i.table, i.colonne);
+        else
+            derniere = executerSqlite(db, i.sql, instructions.size() == 1 ? valeurs : QVariantList{});
+    }
+    return derniere;
+}
+
+QSqlQuery preparer(const QSqlDatabase& db, const QString& sqlAccess) {
+    const std::vector<InstructionSql> instructions = traduireSql(sqlAccess);
+    if (instructions.size() != 1 || instructions.front().nature != InstructionSql::Nature::Sql)
+        throw LogeraError(NumeroErreur::Generique,
+                          QStringLiteral("Instruction impossible à préparer : ") + sqlAccess);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(instructions.front().sql))
+        echec(q.lastError(), instructions.front().sql);
+    return q;
+}
+
+void lier(QSqlQuery& requete, int position, const QVariant& valeur) {
+    requete.bindValue(position, ValeursBase::versBase(valeur));
+}
+
+void executerPrepare(QSqlQuery& requete) {
+    if (!requete.exec())
+        echec(requete.lastError(), requete.lastQuery());
+}
+
+QVariant valeur(const QSqlDatabase& db, const QString& sqlAccess, const QVariantList& valeurs) {
+    QSqlQuery q = executer(db, sqlAccess, valeurs);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+bool tableExiste(const QSqlDatabase& db, const QString& table) {
+    return valeur(db,
+                  QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('table', "
+                                 "'view') AND name = ? COLLATE NOCASE"),
+                  {table})
+               .toInt() > 0;
+}
+
+QStringList colonnes(const QSqlDatabase& db, const QString& table) {
+    QStringList r;
+    QSqlQuery q = executer(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+    while (q.next())
+        r << q.value(0).toString();
+    return r;
+}
+
+} // namespace Sql

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// Turns the program's SQL (the Access dialect: bracketed names, #m/d/yyyy#
+// dates, DISTINCTROW, True/False as -1/0, double-quoted texts, Jet column
+// types, several columns in one ALTER TABLE) into statements for SQLite.
+//
+// One statement of the dialect may give several instructions. Adding a
+// COUNTER column to an existing table cannot be done in place; it comes out
+// as an instruction of its own that the executor carries out by rebuilding
+// the table.
+struct InstructionSql {
+    enum class Nature { Sql, AjoutCompteur };
+    Nature nature = Nature::Sql;
+    QString sql;     // for Sql
+    QString table;   // for AjoutCompteur
+    QString colonne; // for AjoutCompteur
+};
+
+std::vector<InstructionSql> traduireSql(const QString& sqlAccess);
+
+// The declared SQLite type that stands for a Jet column type (TEXT, DOUBLE,
+// SINGLE, SHORT, INTEGER, LONG, COUNTER, BIT, DATETIME, DATE, MEMO, BYTE,
+// CURRENCY, with an optional size); throws LogeraError for an unknown type.
+QString typeSqlite(const QString& typeJet);
+
+// A date written as the dialect's literal body (m/d/yyyy with an optional
+// time) in the stored form; an empty text when it is not a date.
+QString dateLitterale(const QString& corps);

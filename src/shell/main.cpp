@@ -1,0 +1,36 @@
+#include "common/qtmessageservice.h"
+#include "db/datasource.h"
+#include "shell/frmmain.h"
+#include "shell/principal.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Logera"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Logera"));
+    QApplication::setApplicationVersion(QStringLiteral(LOGERA_VERSION));
+
+    // Qt's own dialogs (files, printer) in French.
+    QTranslator traductionQt;
+    if (traductionQt.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&traductionQt);
+
+    const QStringList arguments = app.arguments();
+    const qsizetype config = arguments.indexOf(QStringLiteral("--config"));
+    if (config >= 0 && config + 1 < arguments.size())
+        Configuration::definirFichier(arguments[config + 1]);
+
+    QtMessageService messages;
+    MessageService::installer(&messages);
+
+    const std::unique_ptr<frmMain> fenetre = Principal::Main();
+    if (!fenetre)
+        return 1;
+    const int code = QApplication::exec();
+    MessageService::installer(nullptr);
+    return code;
+}

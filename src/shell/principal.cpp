@@ -1,0 +1,77 @@
+#include "principal.h"
+
+#include "common/logeraerror.h"
+#include "common/messageservice.h"
+#include "common/session.h"
+#include "db/connexion.h"
+#include "db/datasource.h"
+#include "db/majbase.h"
+#include "shell/chargementsession.h"
+#include "shell/configacces.h"
+#include "shell/frmmain.h"
+#include "shell/frmsplash.h"
+
+#include <QApplication>
+#include <QLocale>
+
+namespace Principal {
+
+namespace {
+
+// The data source cannot be reached: offer to configure it. True when the
+// user chose a working file and start-up should be tried again.
+bool proposerConfiguration(const LogeraError& e) {
+    Message m = question(QStringLiteral("Erreur d'accès au données"),
+                         QStringLiteral("Impossible d'accéder à la base de données : \n") +
+                             e.description() +
+                             QStringLiteral("\n\nSouhaitez vous lancer le panneau ODBC ?"));
+    m.icone = Message::Icone::Erreur;
+    if (afficher(m) != Message::Reponse::Oui)
+        return false;
+    ConfigAcces dialogue;
+    dialogue.exec();
+    return dialogue.Ok;
+}
+
+std::unique_ptr<frmMain> demarrer() {
+    Session& session = Session::courante();
+    const SourceDonnees source = Configuration::sourceLogera();
+    const QSqlDatabase db = Connexion::ouvrir(source, Connexion::NomPartage);
+    session.Connexion = Connexion::NomPartage;
+    ChargementSession::lireSysteme(db, session);
+    session.appliquerLocale(QLocale::system(), Configuration::symboleMonnaie());
+
+    frmSplash splash(session.utilisateur, session.Societe);
+    splash.show();
+    splash.repaint();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    MajBase::Maj_base_donnees(db, source.fichier);
+
+    auto fenetre = std::make_unique<frmMain>();
+    fenetre->MDIForm_Load();
+    splash.close();
+    fenetre->showMaximized();
+    return fenetre;
+}
+
+} // namespace
+
+std::unique_ptr<frmMain> Main() {
+    for (;;) {
+        try {
+            return demarrer();
+        } catch (const DonneesInaccessibles& e) {
+            Connexion::fermer(Connexion::NomPartage);
+            if (!proposerConfiguration(e))
+                return nullptr;
+        } catch (const LogeraError& e) {
+            Connexion::fermer(Connexion::NomPartage);
+            afficherErreurStandard(e.numero(), e.description(), QStringLiteral("Main"),
+                                   QStringLiteral("Principal"));
+            return nullptr;
+        }
+    }
+}
+
+} // namespace Principal
