@@ -51,10 +51,9 @@ int entier(const Arguments& a, const QString& option, int defaut, int minimum) {
     bool ok = false;
     const int v = a.options.value(option).toInt(&ok);
     if (!ok || v < minimum)
-        throw LogeraError(NumeroErreur::Generique,
-                          QStringLiteral("%1 attend un nombre entier d'au moins %2.")
-                              .arg(option)
-                              .arg(minimum));
+        throw LogeraError(
+            NumeroErreur::Generique,
+            QStringLiteral("%1 attend un nombre entier d'au moins %2.").arg(option).arg(minimum));
     return v;
 }
 
@@ -118,8 +117,9 @@ int info(const QStringList& arguments, QTextStream& sortie) {
                 continue;
             sortie << QStringLiteral("%1 : %2\n")
                           .arg(t.nom,
-                               Sql::valeur(db, QStringLiteral("Select count(*) as Total from [%1]")
-                                                   .arg(t.nom))
+                               Sql::valeur(
+                                   db,
+                                   QStringLiteral("Select count(*) as Total from [%1]").arg(t.nom))
                                    .toString());
         }
         db = QSqlDatabase();

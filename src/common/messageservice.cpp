@@ -6,7 +6,7 @@ class ServiceSilencieux : public MessageService {
 public:
     Message::Reponse afficher(const Message& message) override {
         return message.boutons == Message::Boutons::OuiNon ? Message::Reponse::Non
-                                                            : Message::Reponse::Ok;
+                                                           : Message::Reponse::Ok;
     }
 };
 
@@ -15,7 +15,9 @@ MessageService* g_service = &g_silencieux;
 
 } // namespace
 
-MessageService& MessageService::instance() { return *g_service; }
+MessageService& MessageService::instance() {
+    return *g_service;
+}
 
 void MessageService::installer(MessageService* service) {
     g_service = service ? service : &g_silencieux;

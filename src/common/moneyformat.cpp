@@ -6,7 +6,7 @@
 namespace {
 
 struct Chiffres {
-    std::string entiers;  // without leading zeros, may be empty
+    std::string entiers; // without leading zeros, may be empty
     std::string decimales;
 };
 
@@ -49,7 +49,9 @@ Chiffres arrondir(double valeur, int decimales) {
     return r;
 }
 
-bool estPlaceChiffre(QChar c) { return c == u'#' || c == u'0'; }
+bool estPlaceChiffre(QChar c) {
+    return c == u'#' || c == u'0';
+}
 
 } // namespace
 
@@ -85,7 +87,8 @@ QString formaterNombre(double valeur, const QString& motif, const QString& separ
 
     const int minEntiers = static_cast<int>(partieEntiere.count(u'0'));
     const bool groupe = partieEntiere.contains(u' ') || partieEntiere.contains(u',');
-    const int maxDecimales = static_cast<int>(partieDecimale.count(u'0') + partieDecimale.count(u'#'));
+    const int maxDecimales =
+        static_cast<int>(partieDecimale.count(u'0') + partieDecimale.count(u'#'));
     const int minDecimales = static_cast<int>(partieDecimale.count(u'0'));
 
     Chiffres c = arrondir(valeur, maxDecimales);

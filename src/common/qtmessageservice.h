@@ -2,7 +2,6 @@
 
 #include "messageservice.h"
 
-
 // Shows the program's messages in real message boxes, over the active
 // window.
 class QtMessageService : public MessageService {

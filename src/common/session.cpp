@@ -12,9 +12,13 @@ Session& Session::courante() {
     return *g_session;
 }
 
-void Session::reinitialiser() { g_session.reset(new Session()); }
+void Session::reinitialiser() {
+    g_session.reset(new Session());
+}
 
-Session::Session() : Nom_mois(nomsDesMois()) { appliquerLocale(QLocale::system()); }
+Session::Session() : Nom_mois(nomsDesMois()) {
+    appliquerLocale(QLocale::system());
+}
 
 void Session::appliquerLocale(const QLocale& locale, const QString& symboleImpose) {
     Separateur_decimal = locale.decimalPoint();

@@ -12,7 +12,9 @@ namespace {
 
 const QByteArray EnteteSqlite("SQLite format 3\0", 16);
 
-[[noreturn]] void inaccessible(const QString& texte) { throw DonneesInaccessibles(texte); }
+[[noreturn]] void inaccessible(const QString& texte) {
+    throw DonneesInaccessibles(texte);
+}
 
 void verifierFichier(const QString& chemin) {
     if (chemin.isEmpty())
@@ -27,7 +29,8 @@ void verifierFichier(const QString& chemin) {
         inaccessible(QStringLiteral("Le fichier de données « %1 » ne peut pas être lu : %2")
                          .arg(chemin, f.errorString()));
     if (f.read(EnteteSqlite.size()) != EnteteSqlite)
-        inaccessible(QStringLiteral("Le fichier « %1 » n'est pas une base de données.").arg(chemin));
+        inaccessible(
+            QStringLiteral("Le fichier « %1 » n'est pas une base de données.").arg(chemin));
 }
 
 QSqlDatabase nouvelleConnexion(const QString& nom) {
@@ -48,9 +51,9 @@ QSqlDatabase ouvrirFichier(const QString& chemin, const QString& nom) {
     QSqlDatabase db = nouvelleConnexion(nom);
     // mode=rw: SQLite must never create the file.
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=1000"));
-    db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(chemin).absoluteFilePath())
-                           .toString(QUrl::FullyEncoded) +
-                       QStringLiteral("?mode=rw"));
+    db.setDatabaseName(
+        QUrl::fromLocalFile(QFileInfo(chemin).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+        QStringLiteral("?mode=rw"));
     if (!db.open()) {
         const QString texte = db.lastError().text();
         fermer(nom);
@@ -69,14 +72,17 @@ QSqlDatabase ouvrirFichier(const QString& chemin, const QString& nom) {
         if (texte.contains(QLatin1String("no such")))
             inaccessible(QStringLiteral("Le fichier « %1 » n'est pas une base de données Logera.")
                              .arg(chemin));
-        inaccessible(QStringLiteral("Le fichier « %1 » ne peut pas être lu : %2").arg(chemin, texte));
+        inaccessible(
+            QStringLiteral("Le fichier « %1 » ne peut pas être lu : %2").arg(chemin, texte));
     }
     return db;
 }
 
 QSqlDatabase ouvrir(const SourceDonnees& source, const QString& nom) {
-    if (source.pilote.compare(QLatin1String(Configuration::PiloteParDefaut), Qt::CaseInsensitive) != 0)
-        inaccessible(QStringLiteral("Le pilote « %1 » n'est pas pris en charge.").arg(source.pilote));
+    if (source.pilote.compare(QLatin1String(Configuration::PiloteParDefaut), Qt::CaseInsensitive) !=
+        0)
+        inaccessible(
+            QStringLiteral("Le pilote « %1 » n'est pas pris en charge.").arg(source.pilote));
     return ouvrirFichier(source.fichier, nom);
 }
 
@@ -93,7 +99,9 @@ QSqlDatabase creerFichier(const QString& chemin, const QString& nom) {
     return db;
 }
 
-QSqlDatabase base(const QString& nom) { return QSqlDatabase::database(nom, false); }
+QSqlDatabase base(const QString& nom) {
+    return QSqlDatabase::database(nom, false);
+}
 
 void fermer(const QString& nom) {
     if (!QSqlDatabase::contains(nom))

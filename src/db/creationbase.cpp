@@ -15,7 +15,9 @@ namespace CreationBase {
 
 namespace {
 
-QString crochets(const QString& nom) { return QLatin1Char('[') + nom + QLatin1Char(']'); }
+QString crochets(const QString& nom) {
+    return QLatin1Char('[') + nom + QLatin1Char(']');
+}
 
 // The value a single-row table starts with: what the step that added the
 // column writes, else zero for numbers and Null for texts and dates.

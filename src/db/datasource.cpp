@@ -11,7 +11,9 @@ QString g_fichier;
 const QString CleSource = QStringLiteral("Logera/");
 } // namespace
 
-void definirFichier(const QString& cheminIni) { g_fichier = cheminIni; }
+void definirFichier(const QString& cheminIni) {
+    g_fichier = cheminIni;
+}
 
 QString fichierConfiguration() {
     if (!g_fichier.isEmpty())
@@ -41,7 +43,9 @@ void enregistrerSourceLogera(const SourceDonnees& source) {
     r->sync();
 }
 
-bool sourceLogeraConfiguree() { return reglages()->contains(CleSource + QStringLiteral("Fichier")); }
+bool sourceLogeraConfiguree() {
+    return reglages()->contains(CleSource + QStringLiteral("Fichier"));
+}
 
 QString fichierParDefaut() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +

@@ -2,7 +2,9 @@
 
 namespace ValeursBase {
 
-QString texteDate(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+QString texteDate(const QDate& date) {
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 QString texteDateHeure(const QDateTime& dateHeure) {
     if (dateHeure.time() == QTime(0, 0))
@@ -41,7 +43,9 @@ QDateTime dateHeure(const QVariant& valeur) {
     return dt;
 }
 
-QDate date(const QVariant& valeur) { return dateHeure(valeur).date(); }
+QDate date(const QVariant& valeur) {
+    return dateHeure(valeur).date();
+}
 
 bool booleen(const QVariant& valeur) {
     if (valeur.isNull())
@@ -51,6 +55,8 @@ bool booleen(const QVariant& valeur) {
     return valeur.toDouble() != 0.0;
 }
 
-double nombre(const QVariant& valeur) { return valeur.isNull() ? 0.0 : valeur.toDouble(); }
+double nombre(const QVariant& valeur) {
+    return valeur.isNull() ? 0.0 : valeur.toDouble();
+}
 
 } // namespace ValeursBase

@@ -15,37 +15,37 @@ namespace DonneesDemo {
 namespace {
 
 const QStringList Noms = {
-    QStringLiteral("Martin"),    QStringLiteral("Bernard"),  QStringLiteral("Dubois"),
-    QStringLiteral("Thomas"),    QStringLiteral("Robert"),   QStringLiteral("Richard"),
-    QStringLiteral("Petit"),     QStringLiteral("Durand"),   QStringLiteral("Leroy"),
-    QStringLiteral("Moreau"),    QStringLiteral("Simon"),    QStringLiteral("Laurent"),
-    QStringLiteral("Lefèvre"),   QStringLiteral("Michel"),   QStringLiteral("Garcia"),
-    QStringLiteral("David"),     QStringLiteral("Bertrand"), QStringLiteral("Roux"),
-    QStringLiteral("Vincent"),   QStringLiteral("Fournier"), QStringLiteral("Morel"),
-    QStringLiteral("Girard"),    QStringLiteral("André"),    QStringLiteral("Mercier"),
-    QStringLiteral("Dupont"),    QStringLiteral("Lambert"),  QStringLiteral("Bonnet"),
-    QStringLiteral("François"),  QStringLiteral("Martinez"), QStringLiteral("Legrand"),
-    QStringLiteral("Garnier"),   QStringLiteral("Faure"),    QStringLiteral("Rousseau"),
-    QStringLiteral("Blanc"),     QStringLiteral("Guérin"),   QStringLiteral("Muller"),
-    QStringLiteral("Henry"),     QStringLiteral("Roussel"),  QStringLiteral("Nicolas"),
-    QStringLiteral("Perrin"),    QStringLiteral("Morin"),    QStringLiteral("Mathieu"),
-    QStringLiteral("Clément"),   QStringLiteral("Gauthier"), QStringLiteral("Dumont"),
-    QStringLiteral("Lopez"),     QStringLiteral("Fontaine"), QStringLiteral("Chevalier"),
-    QStringLiteral("Robin"),     QStringLiteral("D'Alembert"),
+    QStringLiteral("Martin"),   QStringLiteral("Bernard"),    QStringLiteral("Dubois"),
+    QStringLiteral("Thomas"),   QStringLiteral("Robert"),     QStringLiteral("Richard"),
+    QStringLiteral("Petit"),    QStringLiteral("Durand"),     QStringLiteral("Leroy"),
+    QStringLiteral("Moreau"),   QStringLiteral("Simon"),      QStringLiteral("Laurent"),
+    QStringLiteral("Lefèvre"),  QStringLiteral("Michel"),     QStringLiteral("Garcia"),
+    QStringLiteral("David"),    QStringLiteral("Bertrand"),   QStringLiteral("Roux"),
+    QStringLiteral("Vincent"),  QStringLiteral("Fournier"),   QStringLiteral("Morel"),
+    QStringLiteral("Girard"),   QStringLiteral("André"),      QStringLiteral("Mercier"),
+    QStringLiteral("Dupont"),   QStringLiteral("Lambert"),    QStringLiteral("Bonnet"),
+    QStringLiteral("François"), QStringLiteral("Martinez"),   QStringLiteral("Legrand"),
+    QStringLiteral("Garnier"),  QStringLiteral("Faure"),      QStringLiteral("Rousseau"),
+    QStringLiteral("Blanc"),    QStringLiteral("Guérin"),     QStringLiteral("Muller"),
+    QStringLiteral("Henry"),    QStringLiteral("Roussel"),    QStringLiteral("Nicolas"),
+    QStringLiteral("Perrin"),   QStringLiteral("Morin"),      QStringLiteral("Mathieu"),
+    QStringLiteral("Clément"),  QStringLiteral("Gauthier"),   QStringLiteral("Dumont"),
+    QStringLiteral("Lopez"),    QStringLiteral("Fontaine"),   QStringLiteral("Chevalier"),
+    QStringLiteral("Robin"),    QStringLiteral("D'Alembert"),
 };
 
 const QStringList PrenomsF = {
-    QStringLiteral("Marie"),   QStringLiteral("Nathalie"), QStringLiteral("Isabelle"),
+    QStringLiteral("Marie"),   QStringLiteral("Nathalie"),  QStringLiteral("Isabelle"),
     QStringLiteral("Sylvie"),  QStringLiteral("Catherine"), QStringLiteral("Sophie"),
     QStringLiteral("Valérie"), QStringLiteral("Christine"), QStringLiteral("Hélène"),
     QStringLiteral("Claire"),  QStringLiteral("Céline"),    QStringLiteral("Anne"),
 };
 
 const QStringList PrenomsM = {
-    QStringLiteral("Jean"),     QStringLiteral("Philippe"), QStringLiteral("Michel"),
-    QStringLiteral("Alain"),    QStringLiteral("Patrick"),  QStringLiteral("Nicolas"),
-    QStringLiteral("Christophe"), QStringLiteral("Pierre"), QStringLiteral("Éric"),
-    QStringLiteral("Frédéric"), QStringLiteral("Laurent"),  QStringLiteral("Stéphane"),
+    QStringLiteral("Jean"),       QStringLiteral("Philippe"), QStringLiteral("Michel"),
+    QStringLiteral("Alain"),      QStringLiteral("Patrick"),  QStringLiteral("Nicolas"),
+    QStringLiteral("Christophe"), QStringLiteral("Pierre"),   QStringLiteral("Éric"),
+    QStringLiteral("Frédéric"),   QStringLiteral("Laurent"),  QStringLiteral("Stéphane"),
 };
 
 struct Ville {
@@ -54,17 +54,19 @@ struct Ville {
 };
 
 const Ville Villes[] = {
-    {"Lyon", "69003"},      {"Grenoble", "38000"},   {"Annecy", "74000"},
-    {"Valence", "26000"},   {"Chambéry", "73000"},   {"Bourg-en-Bresse", "01000"},
+    {"Lyon", "69003"},          {"Grenoble", "38000"},     {"Annecy", "74000"},
+    {"Valence", "26000"},       {"Chambéry", "73000"},     {"Bourg-en-Bresse", "01000"},
     {"Saint-Étienne", "42000"}, {"Villeurbanne", "69100"}, {"Vienne", "38200"},
     {"Roanne", "42300"},
 };
 
 const QStringList Patrons = {
-    QStringLiteral("Victor Hugo"),   QStringLiteral("Jean Jaurès"),  QStringLiteral("Jules Ferry"),
-    QStringLiteral("Marie Curie"),   QStringLiteral("Louis Pasteur"), QStringLiteral("Jean Moulin"),
-    QStringLiteral("Albert Camus"),  QStringLiteral("Simone Veil"),  QStringLiteral("Condorcet"),
-    QStringLiteral("Édouard Herriot"), QStringLiteral("La Martinière"), QStringLiteral("Ampère"),
+    QStringLiteral("Victor Hugo"),   QStringLiteral("Jean Jaurès"),
+    QStringLiteral("Jules Ferry"),   QStringLiteral("Marie Curie"),
+    QStringLiteral("Louis Pasteur"), QStringLiteral("Jean Moulin"),
+    QStringLiteral("Albert Camus"),  QStringLiteral("Simone Veil"),
+    QStringLiteral("Condorcet"),     QStringLiteral("Édouard Herriot"),
+    QStringLiteral("La Martinière"), QStringLiteral("Ampère"),
 };
 
 const QStringList Types = {QStringLiteral("Lycée"), QStringLiteral("Collège"),
@@ -114,11 +116,11 @@ private:
 };
 
 void ecrireInstallation(const QSqlDatabase& db, int annee) {
-    Sql::executer(db,
-                  QStringLiteral("UPDATE Systeme SET utilisateur = ?, Societe = ?, Euro = -1, "
-                                 "Login = 0"),
-                  {QStringLiteral("Service d'intendance"),
-                   QStringLiteral("Cité scolaire Jean Moulin")});
+    Sql::executer(
+        db,
+        QStringLiteral("UPDATE Systeme SET utilisateur = ?, Societe = ?, Euro = -1, "
+                       "Login = 0"),
+        {QStringLiteral("Service d'intendance"), QStringLiteral("Cité scolaire Jean Moulin")});
     Sql::executer(
         db,
         QStringLiteral(
@@ -144,23 +146,27 @@ int ecrireEtablissements(const QSqlDatabase& db, Tirage& t, int nombre) {
     for (int i = 0; i < nombre; ++i) {
         const Ville& v = Villes[i % std::size(Villes)];
         const QString type = Types[i % Types.size()];
-        const QString libelle = type + QLatin1Char(' ') + Patrons[i % Patrons.size()] +
-                                (i >= Patrons.size() ? QStringLiteral(" %1").arg(i / Patrons.size() + 1)
-                                                     : QString());
+        const QString libelle =
+            type + QLatin1Char(' ') + Patrons[i % Patrons.size()] +
+            (i >= Patrons.size() ? QStringLiteral(" %1").arg(i / Patrons.size() + 1) : QString());
         const int total = t.entier(350, 1800);
         const int interne = type == QLatin1String("Collège") ? 0 : t.entier(0, 180);
         const QVariantList valeurs = {
             QStringLiteral("0%1%2").arg(69 + i % 5).arg(1000 + i, 4, 10, QLatin1Char('0')) +
                 QChar(u'A' + i % 26),
             libelle,
-            QStringLiteral("%1 rue %2").arg(t.entier(1, 120)).arg(Patrons[(i + 3) % Patrons.size()]),
+            QStringLiteral("%1 rue %2")
+                .arg(t.entier(1, 120))
+                .arg(Patrons[(i + 3) % Patrons.size()]),
             i % 3 == 0 ? QStringLiteral("BP %1").arg(t.entier(10, 900)) : QString(),
             QString::fromLatin1(v.codePostal),
             QString::fromUtf8(v.nom),
             QString::fromUtf8(v.nom).toUpper() + QStringLiteral(" CEDEX"),
             QStringLiteral("Agent comptable ") + libelle,
             QStringLiteral("Trésor public de ") + QString::fromUtf8(v.nom),
-            QStringLiteral("FR76 1007 1690 00%1 0000 %2").arg(t.entier(10, 99)).arg(t.entier(1000, 9999)),
+            QStringLiteral("FR76 1007 1690 00%1 0000 %2")
+                .arg(t.entier(10, 99))
+                .arg(t.entier(1000, 9999)),
             QStringLiteral("L'agent comptable"),
             t.parmi(PrenomsF) + QLatin1Char(' ') + t.parmi(Noms),
             type == QLatin1String("Collège") ? QStringLiteral("Le principal")
@@ -199,9 +205,9 @@ void ecrireGrades(const QSqlDatabase& db) {
                            "[Attribut Collectif], [Attribut Individuel], type_logement) VALUES "
                            "(?, ?, ?, ?, ?, ?)"));
     for (const Grade& g : Grades) {
-        const QVariantList valeurs = {g.code,       QString::fromUtf8(g.categorie),
-                                      QString::fromUtf8(g.emploi), g.collectif,
-                                      g.individuel, QString::fromUtf8(g.logement)};
+        const QVariantList valeurs = {
+            g.code,       QString::fromUtf8(g.categorie), QString::fromUtf8(g.emploi), g.collectif,
+            g.individuel, QString::fromUtf8(g.logement)};
         for (int k = 0; k < valeurs.size(); ++k)
             Sql::lier(q, k, valeurs[k]);
         Sql::executerPrepare(q);
@@ -209,9 +215,10 @@ void ecrireGrades(const QSqlDatabase& db) {
 }
 
 void ecrireIndexGeneraux(const QSqlDatabase& db, Tirage& t, int etablissements, int annee) {
-    QSqlQuery q = Sql::preparer(db, QStringLiteral("INSERT INTO Index_generaux ([Code établissement], "
-                                                   "[Date saisie], [Index], Energie, Commentaire) "
-                                                   "VALUES (?, ?, ?, ?, ?)"));
+    QSqlQuery q =
+        Sql::preparer(db, QStringLiteral("INSERT INTO Index_generaux ([Code établissement], "
+                                         "[Date saisie], [Index], Energie, Commentaire) "
+                                         "VALUES (?, ?, ?, ?, ?)"));
     for (int e = 1; e <= std::min(etablissements, 50); ++e) {
         for (int energie : {1, 3, 4}) {
             double index = t.reel(1000, 90000);
@@ -327,11 +334,16 @@ void ecrirePersonnes(const QSqlDatabase& db, Tirage& t, const Options& o, int an
         const double gaz = t.reel(100, 20000), eau = t.reel(50, 2000), chaude = t.reel(20, 800);
         const QVariantList releves = {
             i,
-            arrondi(edf, 0), arrondi(edf + t.reel(1500, 6000), 0),
-            arrondi(edfHc, 0), arrondi(edfHc + t.reel(500, 3000), 0),
-            arrondi(gaz, 0), arrondi(gaz + t.reel(300, 1800), 0),
-            arrondi(eau, 1), arrondi(eau + t.reel(40, 160), 1),
-            arrondi(chaude, 1), arrondi(chaude + t.reel(10, 60), 1),
+            arrondi(edf, 0),
+            arrondi(edf + t.reel(1500, 6000), 0),
+            arrondi(edfHc, 0),
+            arrondi(edfHc + t.reel(500, 3000), 0),
+            arrondi(gaz, 0),
+            arrondi(gaz + t.reel(300, 1800), 0),
+            arrondi(eau, 1),
+            arrondi(eau + t.reel(40, 160), 1),
+            arrondi(chaude, 1),
+            arrondi(chaude + t.reel(10, 60), 1),
         };
         for (int k = 0; k < releves.size(); ++k)
             Sql::lier(c, k, releves[k]);
@@ -346,10 +358,10 @@ void ecrirePersonnes(const QSqlDatabase& db, Tirage& t, const Options& o, int an
 void generer(const QSqlDatabase& db, const Options& options,
              const std::function<void(int)>& progression) {
     Tirage t(options.graine);
-    const int annee = options.annee > 0
-                          ? options.annee
-                          : Sql::valeur(db, QStringLiteral("Select Annee_en_cours from Constantes"))
-                                .toInt();
+    const int annee =
+        options.annee > 0
+            ? options.annee
+            : Sql::valeur(db, QStringLiteral("Select Annee_en_cours from Constantes")).toInt();
     const int etablissements = std::clamp(options.personnes / 25, 3, 2000);
     Transaction transaction(db);
     ecrireInstallation(db, annee);

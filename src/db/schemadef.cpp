@@ -7,7 +7,9 @@
 
 namespace Schema {
 
-bool memeVersion(double a, double b) { return std::fabs(a - b) < 1e-6; }
+bool memeVersion(double a, double b) {
+    return std::fabs(a - b) < 1e-6;
+}
 
 bool versionAtteinte(double version, double seuil) {
     return version > seuil || memeVersion(version, seuil);
@@ -62,7 +64,9 @@ const TableDef& table(const QString& nom) {
 
 namespace {
 
-QString crochets(const QString& nom) { return QLatin1Char('[') + nom + QLatin1Char(']'); }
+QString crochets(const QString& nom) {
+    return QLatin1Char('[') + nom + QLatin1Char(']');
+}
 
 QString definitionColonne(const ColonneDef& c, double version) {
     QString d = crochets(c.nom) + QLatin1Char(' ') + nomType(c.type);
@@ -96,7 +100,8 @@ QString creationTable(const TableDef& t, double version) {
                                 crochets(r.champ));
         }
     }
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(crochets(t.nom), parties.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TABLE %1 (%2)")
+        .arg(crochets(t.nom), parties.join(QStringLiteral(", ")));
 }
 
 } // namespace Schema

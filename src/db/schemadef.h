@@ -26,13 +26,13 @@ struct ColonneDef {
     QString nom;
     TypeJet type = TypeJet::Texte;
     double depuis = Initiale;
-    double supprimeeEn = 0;     // the version whose step drops it; 0: kept
-    QString defaut;             // default as an SQL literal; empty: none
+    double supprimeeEn = 0; // the version whose step drops it; 0: kept
+    QString defaut;         // default as an SQL literal; empty: none
     double defautDepuis = Initiale;
     bool texteVideAdmis = false; // zero-length text accepted
     double texteVideDepuis = Initiale;
-    bool cle = false;            // primary key
-    QVariant remplissage;        // value written into existing rows when added
+    bool cle = false;     // primary key
+    QVariant remplissage; // value written into existing rows when added
 
     bool presente(double version) const;
 };

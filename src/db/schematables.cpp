@@ -58,7 +58,9 @@ struct C {
     }
 };
 
-QString s(const char* texte) { return QString::fromUtf8(texte); }
+QString s(const char* texte) {
+    return QString::fromUtf8(texte);
+}
 
 TableDef systeme() {
     TableDef t{s("Systeme"), Initiale, {}, {}, true};
@@ -251,7 +253,9 @@ TableDef grade() {
 
 // The free-line wording of the three invoice families receives an empty
 // text whenever an invoice has no free line, so it accepts one.
-C libelleLibre() { return C("libelle libre", T::Texte).vide(Initiale); }
+C libelleLibre() {
+    return C("libelle libre", T::Texte).vide(Initiale);
+}
 
 TableDef facturesLoyer() {
     TableDef t{s("Factures loyer"), Initiale, {}, {{s("Numero personnel"), false}}, false};
@@ -362,9 +366,9 @@ TableDef indexGeneraux() {
 
 const QList<TableDef>& tables() {
     static const QList<TableDef> liste = {
-        systeme(),       constantes(),    personnel(),         consommations(),
-        etablissement(), grade(),         facturesLoyer(),     facturesChauffage(),
-        facturesTeom(),  utilisateur(),   declarationFiscale(), indexGeneraux(),
+        systeme(),       constantes(),  personnel(),          consommations(),
+        etablissement(), grade(),       facturesLoyer(),      facturesChauffage(),
+        facturesTeom(),  utilisateur(), declarationFiscale(), indexGeneraux(),
     };
     return liste;
 }

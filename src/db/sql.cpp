@@ -78,8 +78,9 @@ void ajouterCompteur(const QSqlDatabase& db, const QString& table, const QString
     const bool transaction = QSqlDatabase(db).transaction();
     try {
         executerSimple(db, nouvelle);
-        executerSimple(db, QStringLiteral("INSERT INTO [%1] (%2) SELECT %2 FROM [%3] ORDER BY rowid")
-                               .arg(provisoire, liste.join(QStringLiteral(", ")), nom));
+        executerSimple(db,
+                       QStringLiteral("INSERT INTO [%1] (%2) SELECT %2 FROM [%3] ORDER BY rowid")
+                           .arg(provisoire, liste.join(QStringLiteral(", ")), nom));
         executerSimple(db, QStringLiteral("DROP TABLE [%1]").arg(nom));
         executerSimple(db, QStringLiteral("ALTER TABLE [%1] RENAME TO [%2]").arg(provisoire, nom));
         for (const QString& i : index)
@@ -106,7 +107,8 @@ QSqlQuery executer(const QSqlDatabase& db, const QString& sqlAccess, const QVari
         if (i.nature == InstructionSql::Nature::AjoutCompteur)
             ajouterCompteur(db, i.table, i.colonne);
         else
-            derniere = executerSqlite(db, i.sql, instructions.size() == 1 ? valeurs : QVariantList{});
+            derniere =
+                executerSqlite(db, i.sql, instructions.size() == 1 ? valeurs : QVariantList{});
     }
     return derniere;
 }

@@ -21,8 +21,7 @@ void lier(QSqlQuery& requete, int position, const QVariant& valeur);
 void executerPrepare(QSqlQuery& requete);
 
 // The first column of the first row, or an invalid value when there is none.
-QVariant valeur(const QSqlDatabase& db, const QString& sqlAccess,
-                const QVariantList& valeurs = {});
+QVariant valeur(const QSqlDatabase& db, const QString& sqlAccess, const QVariantList& valeurs = {});
 
 bool tableExiste(const QSqlDatabase& db, const QString& table);
 QStringList colonnes(const QSqlDatabase& db, const QString& table);

@@ -136,12 +136,15 @@ QString nomSans(const Jeton& j) {
     return j.genre == Genre::Crochets ? j.texte.mid(1, j.texte.size() - 2) : j.texte;
 }
 
-QString entreCrochets(const QString& nom) { return QLatin1Char('[') + nom + QLatin1Char(']'); }
+QString entreCrochets(const QString& nom) {
+    return QLatin1Char('[') + nom + QLatin1Char(']');
+}
 
 using Jetons = std::vector<Jeton>;
 
 Jetons tranche(const Jetons& jetons, size_t debut, size_t fin) {
-    return Jetons(jetons.begin() + static_cast<long>(debut), jetons.begin() + static_cast<long>(fin));
+    return Jetons(jetons.begin() + static_cast<long>(debut),
+                  jetons.begin() + static_cast<long>(fin));
 }
 
 QString texteBrut(const Jetons& jetons) {
@@ -214,7 +217,9 @@ QString colonneSqlite(const DefinitionColonne& d) {
     return s;
 }
 
-InstructionSql sql(const QString& texte) { return {InstructionSql::Nature::Sql, texte, {}, {}}; }
+InstructionSql sql(const QString& texte) {
+    return {InstructionSql::Nature::Sql, texte, {}, {}};
+}
 
 std::vector<InstructionSql> traduireAlter(const Jetons& jetons) {
     // ALTER TABLE <t> ADD [COLUMN] defs | DROP [COLUMN] names
@@ -278,7 +283,8 @@ InstructionSql traduireCreateTable(const Jetons& jetons) {
 QString typeSqlite(const QString& typeJet) {
     const QString t = typeJet.toUpper();
     if (t == QLatin1String("TEXT") || t == QLatin1String("VARCHAR") || t == QLatin1String("CHAR") ||
-        t == QLatin1String("MEMO") || t == QLatin1String("LONGTEXT") || t == QLatin1String("STRING"))
+        t == QLatin1String("MEMO") || t == QLatin1String("LONGTEXT") ||
+        t == QLatin1String("STRING"))
         return QStringLiteral("TEXT");
     if (t == QLatin1String("DOUBLE") || t == QLatin1String("FLOAT") || t == QLatin1String("NUMBER"))
         return QStringLiteral("DOUBLE");

@@ -18,7 +18,8 @@
 
 namespace {
 const QString Module = QStringLiteral("Config_acces");
-const QString FiltreBases = QStringLiteral("Bases Logera (lgr.mdb lgr.* *.mdb);;Tous les fichiers (*)");
+const QString FiltreBases =
+    QStringLiteral("Bases Logera (lgr.mdb lgr.* *.mdb);;Tous les fichiers (*)");
 } // namespace
 
 ConfigAcces::ConfigAcces(QWidget* parent) : QDialog(parent) {
@@ -76,14 +77,18 @@ ConfigAcces::ConfigAcces(QWidget* parent) : QDialog(parent) {
     connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QString ConfigAcces::fichier() const { return m_fichier->text().trimmed(); }
+QString ConfigAcces::fichier() const {
+    return m_fichier->text().trimmed();
+}
 
-void ConfigAcces::definirFichier(const QString& chemin) { m_fichier->setText(chemin); }
+void ConfigAcces::definirFichier(const QString& chemin) {
+    m_fichier->setText(chemin);
+}
 
 void ConfigAcces::parcourir() {
-    const QString chemin = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Choisir le fichier de travail"), QFileInfo(fichier()).absolutePath(),
-        FiltreBases);
+    const QString chemin =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Choisir le fichier de travail"),
+                                     QFileInfo(fichier()).absolutePath(), FiltreBases);
     if (!chemin.isEmpty())
         definirFichier(chemin);
 }
@@ -116,8 +121,8 @@ bool ConfigAcces::valider() {
     try {
         Connexion::ouvrirFichier(fichier(), nom);
         Connexion::fermer(nom);
-        Configuration::enregistrerSourceLogera(
-            {QString::fromLatin1(Configuration::PiloteParDefaut), QFileInfo(fichier()).absoluteFilePath()});
+        Configuration::enregistrerSourceLogera({QString::fromLatin1(Configuration::PiloteParDefaut),
+                                                QFileInfo(fichier()).absoluteFilePath()});
     } catch (const LogeraError& e) {
         Connexion::fermer(nom);
         afficherErreurStandard(e.numero(), e.description(), QStringLiteral("cmdOK_Click"), Module);

@@ -44,7 +44,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     horloge->start(1000);
 }
 
-QLabel* frmMain::panneau(int numero) const { return m_panneaux[numero - 1]; }
+QLabel* frmMain::panneau(int numero) const {
+    return m_panneaux[numero - 1];
+}
 
 void frmMain::mettreAJourHeure() {
     const QDateTime maintenant = QDateTime::currentDateTime();

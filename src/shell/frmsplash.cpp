@@ -38,10 +38,10 @@ frmSplash::frmSplash(const QString& utilisateur, const QString& societe, QWidget
     m_majBd->setWordWrap(true);
     m_majBd->setStyleSheet(QStringLiteral("color: #8a2b06;"));
 
-    auto* mentions = new QLabel(
-        QStringLiteral("Logiciel destiné aux services administratifs et financiers des "
-                       "établissements publics d'enseignement."),
-        cadre);
+    auto* mentions =
+        new QLabel(QStringLiteral("Logiciel destiné aux services administratifs et financiers des "
+                                  "établissements publics d'enseignement."),
+                   cadre);
     mentions->setObjectName(QStringLiteral("lblWarning"));
     mentions->setWordWrap(true);
     mentions->setStyleSheet(QStringLiteral("font-size: 8pt; color: #555;"));

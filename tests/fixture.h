@@ -1,0 +1,48 @@
+#pragma once
+
+#include "db/connexion.h"
+#include "db/creationbase.h"
+#include "db/datasource.h"
+#include "db/demodata.h"
+
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// A working database in a temporary folder, open on its own connection,
+// with a configuration file of its own so that nothing touches the user's.
+class BaseTemporaire {
+public:
+    // personnes < 0: an empty database; otherwise demo data for that many.
+    explicit BaseTemporaire(int personnes = -1, int annee = 2024,
+                            const QString& nomFichier = QStringLiteral("lgr.mdb"))
+        : m_nom(QStringLiteral("test-%1").arg(++compteur())) {
+        EXPECT_TRUE(m_dossier.isValid());
+        m_chemin = m_dossier.filePath(nomFichier);
+        CreationBase::creerFichier(m_chemin, {annee, {}, {}});
+        m_db = Connexion::ouvrirFichier(m_chemin, m_nom);
+        if (personnes >= 0)
+            DonneesDemo::generer(m_db, {personnes, annee, DonneesDemo::Options().graine});
+        Configuration::definirFichier(m_dossier.filePath(QStringLiteral("logera.conf")));
+    }
+    ~BaseTemporaire() {
+        m_db = QSqlDatabase();
+        Connexion::fermer(m_nom);
+        Configuration::definirFichier({});
+    }
+
+    const QSqlDatabase& db() const { return m_db; }
+    const QString& chemin() const { return m_chemin; }
+    const QString& nomConnexion() const { return m_nom; }
+    QString dossier() const { return m_dossier.path(); }
+
+private:
+    static int& compteur() {
+        static int n = 0;
+        return n;
+    }
+    QTemporaryDir m_dossier;
+    QString m_nom;
+    QString m_chemin;
+    QSqlDatabase m_db;
+};

@@ -1,0 +1,204 @@
+#include "common/session.h"
+#include "db/connexion.h"
+#include "db/sql.h"
+#include "fixture.h"
+#include "messagesenregistres.h"
+#include "shell/configacces.h"
+#include "shell/frmmain.h"
+#include "shell/principal.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+
+QByteArray empreinte(const QString& chemin) {
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+bool fenetreVisible() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible())
+            return true;
+    }
+    return false;
+}
+
+class Demarrage : public ::testing::Test {
+protected:
+    void SetUp() override { Session::reinitialiser(); }
+    void TearDown() override {
+        Connexion::fermer(Connexion::NomPartage);
+        Session::reinitialiser();
+    }
+
+    // Points the data source "Logera" at a file.
+    static void pointerSur(const QString& fichier) {
+        Configuration::enregistrerSourceLogera({QStringLiteral("QSQLITE"), fichier});
+    }
+
+    MessagesEnregistres messages;
+};
+
+TEST_F(Demarrage, OuvreLaFenetrePrincipaleSurLaBaseDeDemonstration) {
+    BaseTemporaire base(5, 2024);
+    pointerSur(base.chemin());
+    const auto fenetre = Principal::Main();
+    ASSERT_TRUE(fenetre);
+    EXPECT_TRUE(messages.recus.empty());
+    EXPECT_TRUE(fenetre->isVisible());
+    EXPECT_EQ(fenetre->windowTitle(), QStringLiteral("Logera - Année en cours : 2024"));
+    EXPECT_EQ(fenetre->panneau(1)->text(), QStringLiteral("Prêt"));
+    EXPECT_EQ(fenetre->panneau(4)->toolTip(), QStringLiteral("Monnaie de tenue de compte"));
+    EXPECT_EQ(fenetre->findChild<QLabel*>(QStringLiteral("sbStatusBar_Panel4"))->text(),
+              QStringLiteral("Euro"));
+    EXPECT_EQ(Session::courante().annee_en_cours, 2024);
+    EXPECT_EQ(Session::courante().utilisateur, QStringLiteral("Service d'intendance"));
+    EXPECT_TRUE(Session::courante().Affichage_euro);
+    // The splash is gone once the main window is shown.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == QLatin1String("frmSplash") && w->isVisible());
+}
+
+TEST_F(Demarrage, SymboleDinarDeLInstallation) {
+    BaseTemporaire base(0, 2025);
+    pointerSur(base.chemin());
+    Configuration::reglages()->setValue(QStringLiteral("Installation/Symbole_monnaie"),
+                                        QStringLiteral("DZD"));
+    const auto fenetre = Principal::Main();
+    ASSERT_TRUE(fenetre);
+    EXPECT_EQ(fenetre->panneau(4)->text(), QStringLiteral("Dinar"));
+    EXPECT_EQ(Session::courante().Format_monnaie, QStringLiteral("# ##0.00 DZD"));
+    EXPECT_EQ(Session::courante().Longueur_symbole_monnaie, 3);
+}
+
+// A data source that cannot be reached: the access question before any
+// window; answered No, the program ends and nothing is created or written.
+TEST_F(Demarrage, SourceInaccessibleRefuseeSansRienEcrire) {
+    const struct {
+        const char* nom;
+        QByteArray contenu; // empty: no file at all
+    } cas[] = {{"absent", {}}, {"texte", "pas une base"}};
+    for (const auto& c : cas) {
+        BaseTemporaire ailleurs; // only for its configuration folder
+        const QString chemin = QDir(ailleurs.dossier()).filePath(QStringLiteral("x/lgr.mdb"));
+        if (!c.contenu.isEmpty()) {
+            QDir().mkpath(QDir(ailleurs.dossier()).filePath(QStringLiteral("x")));
+            QFile f(chemin);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.contenu);
+        }
+        const QByteArray avant = empreinte(chemin);
+        pointerSur(chemin);
+        messages.recus.clear();
+
+        EXPECT_FALSE(Principal::Main()) << c.nom;
+
+        ASSERT_EQ(messages.recus.size(), 1u) << c.nom;
+        const Message& m = messages.recus.front();
+        EXPECT_EQ(m.titre, QStringLiteral("Erreur d'accès au données"));
+        EXPECT_EQ(m.icone, Message::Icone::Erreur);
+        EXPECT_EQ(m.boutons, Message::Boutons::OuiNon);
+        EXPECT_TRUE(
+            m.texte.startsWith(QStringLiteral("Impossible d'accéder à la base de données : \n")));
+        EXPECT_TRUE(
+            m.texte.endsWith(QStringLiteral("\n\nSouhaitez vous lancer le panneau ODBC ?")));
+        EXPECT_EQ(QFileInfo::exists(chemin), !c.contenu.isEmpty()) << c.nom;
+        EXPECT_EQ(empreinte(chemin), avant) << c.nom;
+        EXPECT_FALSE(fenetreVisible()) << c.nom;
+    }
+}
+
+// Answered Yes, the data-access dialog opens; once a working file is
+// chosen, start-up goes on with it.
+TEST_F(Demarrage, OuiOuvreLaConfigurationPuisDemarre) {
+    BaseTemporaire base(3, 2026);
+    pointerSur(base.chemin() + QStringLiteral(".absent"));
+    messages.reponses = {Message::Reponse::Oui};
+    messages.avantReponse = [&](const Message&) {
+        QTimer::singleShot(0, [&] {
+            auto* dialogue = qobject_cast<ConfigAcces*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialogue, nullptr);
+            EXPECT_EQ(dialogue->windowTitle(),
+                      QStringLiteral("Configuration de l'accès aux données"));
+            dialogue->definirFichier(base.chemin());
+            ASSERT_TRUE(dialogue->valider());
+            dialogue->accept();
+        });
+    };
+    const auto fenetre = Principal::Main();
+    ASSERT_TRUE(fenetre);
+    EXPECT_EQ(fenetre->windowTitle(), QStringLiteral("Logera - Année en cours : 2026"));
+    EXPECT_EQ(Configuration::sourceLogera().fichier, base.chemin());
+}
+
+TEST_F(Demarrage, BaseAncienneRefuseeParLaBoiteStandard) {
+    BaseTemporaire base(2);
+    Sql::executer(base.db(), QStringLiteral("UPDATE Systeme SET [Version de la base] = 9.2"));
+    const QByteArray avant = empreinte(base.chemin());
+    pointerSur(base.chemin());
+
+    EXPECT_FALSE(Principal::Main());
+
+    ASSERT_EQ(messages.recus.size(), 1u);
+    const Message& m = messages.recus.front();
+    EXPECT_EQ(m.icone, Message::Icone::Avertissement);
+    EXPECT_TRUE(m.titre.startsWith(QStringLiteral("Erreur n°")));
+    EXPECT_TRUE(m.texte.endsWith(QStringLiteral("\nProcédure : Main\nModule : Principal")));
+    EXPECT_EQ(empreinte(base.chemin()), avant);
+    EXPECT_FALSE(fenetreVisible());
+}
+
+// An error in the main window's load step is reported; the window still
+// opens with what was read before it.
+TEST_F(Demarrage, ErreurAuChargementDeLaFenetrePrincipale) {
+    BaseTemporaire base;
+    Sql::executer(base.db(), QStringLiteral("DROP TABLE Constantes"));
+    pointerSur(base.chemin());
+
+    const auto fenetre = Principal::Main();
+    ASSERT_TRUE(fenetre);
+    EXPECT_TRUE(fenetre->isVisible());
+    ASSERT_EQ(messages.recus.size(), 1u);
+    EXPECT_TRUE(messages.recus.front().texte.endsWith(
+        QStringLiteral("\nProcédure : MDIForm_Load\nModule : frmMain")));
+    EXPECT_EQ(Session::courante().annee_en_cours, 0);
+    EXPECT_EQ(fenetre->windowTitle(), QStringLiteral("Logera"));
+}
+
+TEST(ConfigAcces, NouvelleBaseCreeeEtChoisie) {
+    MessagesEnregistres messages;
+    BaseTemporaire base;
+    const QString chemin = QDir(base.dossier()).filePath(QStringLiteral("neuve/lgr.mdb"));
+    ConfigAcces dialogue;
+    ASSERT_TRUE(dialogue.creerBase(chemin));
+    EXPECT_EQ(dialogue.fichier(), chemin);
+    ASSERT_TRUE(dialogue.valider());
+    EXPECT_TRUE(dialogue.Ok);
+    EXPECT_EQ(Configuration::sourceLogera().fichier, chemin);
+}
+
+TEST(ConfigAcces, FichierInutilisableNEstPasEnregistre) {
+    MessagesEnregistres messages;
+    BaseTemporaire base;
+    Configuration::enregistrerSourceLogera({QStringLiteral("QSQLITE"), base.chemin()});
+    ConfigAcces dialogue;
+    EXPECT_EQ(dialogue.fichier(), base.chemin());
+    dialogue.definirFichier(base.chemin() + QStringLiteral(".absent"));
+    EXPECT_FALSE(dialogue.valider());
+    EXPECT_FALSE(dialogue.Ok);
+    ASSERT_EQ(messages.recus.size(), 1u);
+    EXPECT_TRUE(messages.recus.front().texte.contains(QLatin1String("introuvable")));
+    EXPECT_EQ(Configuration::sourceLogera().fichier, base.chemin());
+    // Creating over an existing file is refused and leaves it alone.
+    EXPECT_FALSE(dialogue.creerBase(base.chemin()));
+}
+
+} // namespace
