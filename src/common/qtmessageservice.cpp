@@ -28,7 +28,7 @@ Message::Reponse QtMessageService::afficher(const Message& message) {
     QMessageBox boite(icone(message.icone), message.titre, message.texte, QMessageBox::NoButton,
                       QApplication::activeWindow());
     if (message.titre.isEmpty())
-        boite.setWindowTitle(QApplication::applicationDisplayName());
+        boite.setWindowTitle(QApplication::applicationName());
     if (message.boutons == Message::Boutons::OuiNon) {
         QPushButton* oui = boite.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
         QPushButton* non = boite.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);

@@ -51,7 +51,9 @@ ConfigAcces::ConfigAcces(QWidget* parent) : QDialog(parent) {
     auto* formulaire = new QFormLayout;
     formulaire->addRow(QStringLiteral("Source de données :"), nom);
     formulaire->addRow(QStringLiteral("Pilote :"), m_pilote);
-    formulaire->addRow(QStringLiteral("&Fichier de travail :"), ligneFichier);
+    auto* etiquette = new QLabel(QStringLiteral("&Fichier de travail :"), this);
+    etiquette->setBuddy(m_fichier);
+    formulaire->addRow(etiquette, ligneFichier);
 
     auto* boutons = new QDialogButtonBox(this);
     auto* ok = boutons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
@@ -63,8 +65,8 @@ ConfigAcces::ConfigAcces(QWidget* parent) : QDialog(parent) {
 
     auto* l = new QVBoxLayout(this);
     l->addLayout(formulaire);
-    l->addWidget(new QLabel(QStringLiteral("Le fichier choisi sera ouvert au prochain démarrage "
-                                           "du logiciel."),
+    l->addWidget(new QLabel(QStringLiteral("Le logiciel ouvre ce fichier de travail à son "
+                                           "démarrage."),
                             this));
     l->addWidget(boutons);
 

@@ -10,7 +10,6 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Logera"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Logera"));
     QApplication::setApplicationVersion(QStringLiteral(LOGERA_VERSION));
 
     // Qt's own dialogs (files, printer) in French.
