@@ -4,6 +4,7 @@
 #include "dbvalues.h"
 #include "sqltranslator.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 
 namespace Sql {
@@ -54,6 +55,9 @@ void ajouterCompteur(const QSqlDatabase& db, const QString& table, const QString
                           QStringLiteral("La table « %1 » n'existe pas.").arg(table));
     const QString nom = def.value(0).toString();
     const QString creation = def.value(1).toString();
+    // A read left open on sqlite_master keeps the table locked: DROP TABLE
+    // below would fail.
+    def.finish();
     const QStringList anciennes = colonnes(db, nom);
     QStringList index;
     QSqlQuery qi = executerSqlite(db,
@@ -62,6 +66,7 @@ void ajouterCompteur(const QSqlDatabase& db, const QString& table, const QString
                                   {nom});
     while (qi.next())
         index << qi.value(0).toString();
+    qi.finish();
 
     const QString provisoire = nom + QStringLiteral(" reconstruction");
     const qsizetype ouvrante = creation.indexOf(u'(');
@@ -98,6 +103,43 @@ void ajouterCompteur(const QSqlDatabase& db, const QString& table, const QString
     executerSimple(db, QStringLiteral("PRAGMA foreign_keys = ON"));
 }
 
+// A column drop as the translator writes it.
+bool estSuppressionColonne(const QString& instruction) {
+    static const QRegularExpression motif(
+        QStringLiteral(R"(^ALTER TABLE \[[^\]]*\] DROP COLUMN \[)"));
+    return motif.match(instruction).hasMatch();
+}
+
+// Drops a column. SQLite checks every view again after the drop and wrongly
+// rejects the saved queries' form "FROM Constantes, (A INNER JOIN B ...)"
+// (no such column), so the views are set aside while the column goes and
+// made again afterwards.
+void supprimerColonne(const QSqlDatabase& db, const QString& instruction) {
+    QList<std::pair<QString, QString>> vues;
+    QSqlQuery q = executerSqlite(
+        db,
+        QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'view' ORDER BY rowid"),
+        {});
+    while (q.next())
+        vues.append({q.value(0).toString(), q.value(1).toString()});
+    q.finish();
+
+    const bool transaction = QSqlDatabase(db).transaction();
+    try {
+        for (const auto& vue : vues)
+            executerSimple(db, QStringLiteral("DROP VIEW [%1]").arg(vue.first));
+        executerSimple(db, instruction);
+        for (const auto& vue : vues)
+            executerSimple(db, vue.second);
+        if (transaction && !QSqlDatabase(db).commit())
+            echec(QSqlDatabase(db).lastError(), QStringLiteral("COMMIT"));
+    } catch (...) {
+        if (transaction)
+            QSqlDatabase(db).rollback();
+        throw;
+    }
+}
+
 } // namespace
 
 QSqlQuery executer(const QSqlDatabase& db, const QString& sqlAccess, const QVariantList& valeurs) {
@@ -106,6 +148,8 @@ QSqlQuery executer(const QSqlDatabase& db, const QString& sqlAccess, const QVari
     for (const InstructionSql& i : instructions) {
         if (i.nature == InstructionSql::Nature::AjoutCompteur)
             ajouterCompteur(db, i.table, i.colonne);
+        else if (estSuppressionColonne(i.sql))
+            supprimerColonne(db, i.sql);
         else
             derniere =
                 executerSqlite(db, i.sql, instructions.size() == 1 ? valeurs : QVariantList{});

@@ -278,6 +278,71 @@ InstructionSql traduireCreateTable(const Jetons& jetons) {
                    .arg(entreCrochets(nomSans(j[s[2]])), colonnes.join(QStringLiteral(", "))));
 }
 
+// The names Jet gives the result columns of a select list: the alias, else
+// the column's own name. Empty when an item is neither (an expression, *) or
+// when two items share a name: SQLite then names them itself.
+QStringList nomsResultat(const Jetons& liste) {
+    QStringList noms;
+    for (const Jetons& element : separerVirgules(liste)) {
+        const std::vector<size_t> p = significatifs(element);
+        if (p.empty())
+            return {};
+        const Jeton& dernier = element[p.back()];
+        if (dernier.genre != Genre::Mot && dernier.genre != Genre::Crochets)
+            return {};
+        bool colonne = p.size() % 2 == 1; // name . name . name
+        for (size_t k = 0; colonne && k < p.size(); ++k) {
+            const Jeton& j = element[p[k]];
+            colonne = k % 2 == 0 ? (j.genre == Genre::Mot || j.genre == Genre::Crochets)
+                                 : j.texte == QLatin1String(".");
+        }
+        const bool alias = p.size() >= 3 && estMot(element[p[p.size() - 2]], "AS");
+        if (!colonne && !alias)
+            return {};
+        const QString nom = nomSans(dernier);
+        if (noms.contains(nom, Qt::CaseInsensitive))
+            return {};
+        noms << nom;
+    }
+    return noms;
+}
+
+InstructionSql traduireCreateView(const Jetons& jetons) {
+    // CREATE VIEW <v> AS SELECT [DISTINCTROW] <list> FROM ...
+    // SQLite names a column after its place in a parenthesised join, which
+    // makes "fin:1" of "fin" when two joined tables have a "fin"; the saved
+    // queries' columns keep their own names by being listed after the view.
+    const Jetons j = sansFin(jetons);
+    const std::vector<size_t> s = significatifs(j);
+    if (s.size() < 6 || !estMot(j[s[3]], "AS") || !estMot(j[s[4]], "SELECT"))
+        return sql(reecrire(j).trimmed());
+    size_t debut = 5;
+    if (estMot(j[s[debut]], "DISTINCTROW") || estMot(j[s[debut]], "DISTINCT"))
+        ++debut;
+    int profondeur = 0;
+    size_t fin = 0;
+    for (size_t k = debut; k < s.size() && fin == 0; ++k) {
+        const Jeton& t = j[s[k]];
+        if (t.texte == QLatin1String("("))
+            ++profondeur;
+        else if (t.texte == QLatin1String(")"))
+            --profondeur;
+        else if (profondeur == 0 && estMot(t, "FROM"))
+            fin = k;
+    }
+    const QStringList noms = fin > debut && debut < s.size()
+                                 ? nomsResultat(tranche(j, s[debut], s[fin]))
+                                 : QStringList();
+    if (noms.isEmpty())
+        return sql(reecrire(j).trimmed());
+    QStringList colonnes;
+    for (const QString& nom : noms)
+        colonnes << entreCrochets(nom);
+    return sql(QStringLiteral("CREATE VIEW %1 (%2) AS %3")
+                   .arg(entreCrochets(nomSans(j[s[2]])), colonnes.join(QStringLiteral(", ")),
+                        reecrire(tranche(j, s[4], j.size())).trimmed()));
+}
+
 } // namespace
 
 QString typeSqlite(const QString& typeJet) {
@@ -346,5 +411,7 @@ std::vector<InstructionSql> traduireSql(const QString& sqlAccess) {
         return traduireAlter(jetons);
     if (commencePar("CREATE", "TABLE"))
         return {traduireCreateTable(jetons)};
+    if (commencePar("CREATE", "VIEW"))
+        return {traduireCreateView(jetons)};
     return {sql(reecrire(sansFin(jetons)).trimmed())};
 }
