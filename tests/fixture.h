@@ -5,9 +5,20 @@
 #include "db/datasource.h"
 #include "db/demodata.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+// The SHA-256 of a file's content, empty when it cannot be read: shows that
+// a file was left untouched.
+inline QByteArray empreinte(const QString& chemin) {
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
 
 // A working database in a temporary folder, open on its own connection,
 // with a configuration file of its own so that nothing touches the user's.

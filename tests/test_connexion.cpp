@@ -14,13 +14,6 @@
 
 namespace {
 
-QByteArray empreinte(const QString& chemin) {
-    QFile f(chemin);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-
 void ecrire(const QString& chemin, const QByteArray& contenu) {
     QFile f(chemin);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));

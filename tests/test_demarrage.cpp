@@ -16,13 +16,6 @@
 
 namespace {
 
-QByteArray empreinte(const QString& chemin) {
-    QFile f(chemin);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-
 bool fenetreVisible() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->isVisible())
