@@ -1,6 +1,7 @@
 #include "common/session.h"
 #include "db/connexion.h"
 #include "db/sql.h"
+#include "fenetresmodales.h"
 #include "fixture.h"
 #include "messagesenregistres.h"
 #include "shell/configacces.h"
@@ -116,9 +117,7 @@ TEST_F(Demarrage, OuiOuvreLaConfigurationPuisDemarre) {
     pointerSur(base.chemin() + QStringLiteral(".absent"));
     messages.reponses = {Message::Reponse::Oui};
     messages.avantReponse = [&](const Message&) {
-        QTimer::singleShot(0, [&] {
-            auto* dialogue = qobject_cast<ConfigAcces*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialogue, nullptr);
+        quandOuverte<ConfigAcces>([&](ConfigAcces* dialogue) {
             EXPECT_EQ(dialogue->windowTitle(),
                       QStringLiteral("Configuration de l'accès aux données"));
             dialogue->definirFichier(base.chemin());

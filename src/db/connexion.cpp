@@ -42,6 +42,9 @@ QSqlDatabase nouvelleConnexion(const QString& nom) {
 void configurer(QSqlDatabase& db) {
     QSqlQuery q(db);
     q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    // Replaced or deleted values (an old password…) are overwritten in the
+    // file, not left in its free pages.
+    q.exec(QStringLiteral("PRAGMA secure_delete = ON"));
 }
 
 } // namespace

@@ -4,13 +4,43 @@
 #include "common/messageservice.h"
 #include "common/session.h"
 #include "db/connexion.h"
+#include "db/datasource.h"
+#include "shell/aide.h"
+#include "shell/apropos.h"
 #include "shell/chargementsession.h"
+#include "shell/commandesedition.h"
+#include "shell/configacces.h"
+#include "shell/gestionutilisateurs.h"
+#include "shell/imprimante.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+namespace {
+
+const QString Module = QStringLiteral("frmMain");
+
+// The desktop calculators looked for, in order.
+const char* const Calculatrices[] = {"gnome-calculator", "kcalc",         "mate-calc",
+                                     "galculator",       "qalculate-gtk", "xcalc"};
+
+QString adresseAssistance() {
+    return Configuration::reglages()->value(QStringLiteral("Installation/Assistance")).toString();
+}
+
+} // namespace
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmMain"));
@@ -22,6 +52,14 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
+    // Every child, as it becomes active, has the children arranged in cascade.
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+        if (w)
+            m_mdi->cascadeSubWindows();
+    });
+
+    m_actions = TableCommandes::construire(this);
+    connecterCommandes();
 
     QStatusBar* barre = statusBar();
     barre->setObjectName(QStringLiteral("sbStatusBar"));
@@ -48,6 +86,188 @@ QLabel* frmMain::panneau(int numero) const {
     return m_panneaux[numero - 1];
 }
 
+QAction* frmMain::commande(const QString& nom) const {
+    return m_actions.menu.value(nom);
+}
+
+QAction* frmMain::bouton(const QString& cle) const {
+    return m_actions.barre.value(cle);
+}
+
+void frmMain::executer(const QString& procedure, const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const LogeraError& e) {
+        afficherErreurStandard(e.numero(), e.description(), procedure, Module);
+    }
+}
+
+void frmMain::connecterCommandes() {
+    // The commands whose windows come later stay disabled until then.
+    for (QAction* a : std::as_const(m_actions.menu))
+        a->setEnabled(false);
+    m_actions.barre.value(QStringLiteral("Sauvegarde"))->setEnabled(false);
+
+    auto brancher = [this](const char* nom, const std::function<void()>& action) {
+        QAction* a = commande(QString::fromUtf8(nom));
+        a->setEnabled(true);
+        const QString procedure = QString::fromUtf8(nom) + QStringLiteral("_Click");
+        connect(a, &QAction::triggered, this,
+                [this, procedure, action] { executer(procedure, action); });
+    };
+
+    brancher("Config_impirmante", [this] { Imprimante::configurer(this); });
+    brancher("Config_data", [this] {
+        ConfigAcces dialogue(this);
+        dialogue.exec();
+    });
+    brancher("mnuFileExit", [this] { mnuFileExit_Click(); });
+
+    brancher("mnuEditUndo", [] {});
+    brancher("mnuEditCut", [this] { CommandesEdition::couper(controleActif()); });
+    brancher("mnuEditCopy", [this] { CommandesEdition::copier(controleActif()); });
+    brancher("mnuEditPaste", [this] { CommandesEdition::coller(controleActif()); });
+
+    brancher("utilisateur", [this] {
+        ouvrirEnfant(QStringLiteral("Gestion_utilisateurs"), [this] {
+            return new Gestion_utilisateurs(Connexion::base(Session::courante().Connexion));
+        });
+    });
+
+    for (const char* nom : {"mnuViewToolbar", "mnuViewStatusBar"}) {
+        QAction* a = commande(QString::fromUtf8(nom));
+        a->setEnabled(true);
+        a->setCheckable(true);
+        a->setChecked(true);
+    }
+    connect(commande(QStringLiteral("mnuViewToolbar")), &QAction::toggled, m_actions.barreOutils,
+            &QToolBar::setVisible);
+    connect(commande(QStringLiteral("mnuViewStatusBar")), &QAction::toggled, statusBar(),
+            &QStatusBar::setVisible);
+
+    brancher("mnuWindowCascade", [this] { m_mdi->cascadeSubWindows(); });
+    brancher("mnuWindowTileHorizontal", [this] { mosaique(Qt::Horizontal); });
+    brancher("mnuWindowTileVertical", [this] { mosaique(Qt::Vertical); });
+    brancher("mnuWindowArrangeIcons", [this] { reorganiserIcones(); });
+    connect(m_actions.menus.value(QStringLiteral("mnuWindow")), &QMenu::aboutToShow, this,
+            &frmMain::remplirMenuFenetre);
+
+    brancher("mnuHelpContents", [this] { Aide::afficherSommaire(this); });
+    brancher("Assistance_ligne", [] { QDesktopServices::openUrl(QUrl(adresseAssistance())); });
+    commande(QStringLiteral("Assistance_ligne"))->setEnabled(!adresseAssistance().isEmpty());
+    brancher("mnuHelpAbout", [this] {
+        APropos boite(Connexion::base(Session::courante().Connexion), this);
+        boite.exec();
+    });
+
+    QAction* calculatrice = bouton(QStringLiteral("Calculatrice"));
+    connect(calculatrice, &QAction::triggered, this, &frmMain::Calculatrice_Click);
+}
+
+void frmMain::mnuFileExit_Click() {
+    if (afficher(question(QStringLiteral("Sortie du logiciel"),
+                          QStringLiteral("Etes vous sûr de vouloir quitter le logiciel ?"))) ==
+        Message::Reponse::Oui)
+        close();
+}
+
+void frmMain::Calculatrice_Click() {
+    for (const char* nom : Calculatrices) {
+        const QString programme = QStandardPaths::findExecutable(QString::fromLatin1(nom));
+        if (!programme.isEmpty() && QProcess::startDetached(programme, {}))
+            return;
+    }
+    afficher(information(QStringLiteral("Calculatrice"),
+                         QStringLiteral("Aucune calculatrice n'est installée sur ce poste.")));
+}
+
+QWidget* frmMain::controleActif() const {
+    QMdiSubWindow* actif = m_mdi->activeSubWindow();
+    return actif && actif->widget() ? actif->widget()->focusWidget() : nullptr;
+}
+
+QMdiSubWindow* frmMain::enfant(const QString& nom) const {
+    for (QMdiSubWindow* w : m_mdi->subWindowList()) {
+        if (w->widget() && w->widget()->objectName() == nom)
+            return w;
+    }
+    return nullptr;
+}
+
+QMdiSubWindow* frmMain::ouvrirEnfant(const QString& nom,
+                                     const std::function<QWidget*()>& fabrique) {
+    if (QMdiSubWindow* ouvert = enfant(nom)) {
+        if (ouvert->isMinimized())
+            ouvert->showNormal();
+        m_mdi->setActiveSubWindow(ouvert);
+        return ouvert;
+    }
+    QWidget* fenetre = fabrique();
+    fenetre->setObjectName(nom);
+    QMdiSubWindow* sousFenetre = m_mdi->addSubWindow(fenetre);
+    sousFenetre->setAttribute(Qt::WA_DeleteOnClose);
+    sousFenetre->setWindowTitle(fenetre->windowTitle());
+    sousFenetre->show();
+    m_mdi->setActiveSubWindow(sousFenetre);
+    return sousFenetre;
+}
+
+void frmMain::remplirMenuFenetre() {
+    QMenu* menu = m_actions.menus.value(QStringLiteral("mnuWindow"));
+    for (QAction* a : menu->actions()) {
+        if (a->property("listeFenetres").toBool())
+            delete a;
+    }
+    const QList<QMdiSubWindow*> fenetres = m_mdi->subWindowList();
+    if (fenetres.isEmpty())
+        return;
+    QAction* separateur = menu->addSeparator();
+    separateur->setProperty("listeFenetres", true);
+    int rang = 1;
+    for (QMdiSubWindow* w : fenetres) {
+        QAction* a = menu->addAction(QStringLiteral("&%1 %2").arg(rang++).arg(w->windowTitle()));
+        a->setProperty("listeFenetres", true);
+        a->setCheckable(true);
+        a->setChecked(w == m_mdi->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, w] { m_mdi->setActiveSubWindow(w); });
+    }
+}
+
+// Horizontal: bands one above the other, each the full width of the client
+// area; vertical: columns side by side, each the full height.
+void frmMain::mosaique(Qt::Orientation sens) {
+    QList<QMdiSubWindow*> fenetres;
+    for (QMdiSubWindow* w : m_mdi->subWindowList()) {
+        if (!w->isMinimized())
+            fenetres << w;
+    }
+    if (fenetres.isEmpty())
+        return;
+    const QSize zone = m_mdi->viewport()->size();
+    const int n = static_cast<int>(fenetres.size());
+    for (int i = 0; i < n; ++i) {
+        fenetres[i]->showNormal();
+        if (sens == Qt::Horizontal)
+            fenetres[i]->setGeometry(0, i * zone.height() / n, zone.width(), zone.height() / n);
+        else
+            fenetres[i]->setGeometry(i * zone.width() / n, 0, zone.width() / n, zone.height());
+    }
+}
+
+// Lines the minimised children up along the bottom of the client area.
+void frmMain::reorganiserIcones() {
+    int x = 0;
+    for (QMdiSubWindow* w : m_mdi->subWindowList()) {
+        if (!w->isMinimized())
+            continue;
+        const QSize taille = w->size();
+        if (x + taille.width() > m_mdi->viewport()->width())
+            x = 0;
+        w->move(x, m_mdi->viewport()->height() - taille.height());
+        x += taille.width();
+    }
+}
+
 void frmMain::mettreAJourHeure() {
     const QDateTime maintenant = QDateTime::currentDateTime();
     m_panneaux[1]->setText(maintenant.toString(QStringLiteral("dd/MM/yyyy")));
@@ -63,7 +283,6 @@ void frmMain::MDIForm_Load() {
         ChargementSession::lireAffichageEuro(db, session);
         setWindowTitle(ChargementSession::titreFenetrePrincipale(session));
     } catch (const LogeraError& e) {
-        afficherErreurStandard(e.numero(), e.description(), QStringLiteral("MDIForm_Load"),
-                               QStringLiteral("frmMain"));
+        afficherErreurStandard(e.numero(), e.description(), QStringLiteral("MDIForm_Load"), Module);
     }
 }

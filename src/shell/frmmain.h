@@ -1,12 +1,17 @@
 #pragma once
 
+#include "shell/tablecommandes.h"
+
 #include <QMainWindow>
+#include <functional>
 
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 
-// The program's main window: child windows in its client area, the
-// working year in its title, and the status bar.
+// The program's main window: menus and toolbar of the command table, child
+// windows in its client area, the working year in its title, the status
+// bar.
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -19,10 +24,27 @@ public:
 
     QMdiArea* zoneMdi() const { return m_mdi; }
     QLabel* panneau(int numero) const; // 1 to 4
+    QAction* commande(const QString& nom) const;
+    QAction* bouton(const QString& cle) const;
+
+    // Opens the child window of that name, or brings it to the front when it
+    // is already open.
+    QMdiSubWindow* ouvrirEnfant(const QString& nom, const std::function<QWidget*()>& fabrique);
+    QMdiSubWindow* enfant(const QString& nom) const;
 
 private:
+    void connecterCommandes();
+    void executer(const QString& procedure, const std::function<void()>& action);
+    QWidget* controleActif() const;
     void mettreAJourHeure();
+    void remplirMenuFenetre();
+    void mosaique(Qt::Orientation sens);
+    void reorganiserIcones();
+
+    void mnuFileExit_Click();
+    void Calculatrice_Click();
 
     QMdiArea* m_mdi;
     QLabel* m_panneaux[4];
+    TableCommandes::Actions m_actions;
 };

@@ -1,6 +1,7 @@
 #include "common/qtmessageservice.h"
 #include "db/datasource.h"
 #include "shell/frmmain.h"
+#include "shell/icone.h"
 #include "shell/principal.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Logera"));
     QApplication::setApplicationVersion(QStringLiteral(LOGERA_VERSION));
+    QApplication::setWindowIcon(iconeLogera());
 
     // Qt's own dialogs (files, printer) in French.
     QTranslator traductionQt;

@@ -7,7 +7,9 @@
 #include "db/datasource.h"
 #include "db/majbase.h"
 #include "shell/chargementsession.h"
+#include "shell/comptesutilisateurs.h"
 #include "shell/configacces.h"
+#include "shell/frmlogin.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
 
@@ -52,6 +54,14 @@ std::unique_ptr<frmMain> demarrer() {
     fenetre->MDIForm_Load();
     splash.close();
     fenetre->showMaximized();
+
+    if (ComptesUtilisateurs::connexionDemandee(db)) {
+        frmLogin login(db, fenetre.get());
+        login.exec();
+        // Cancelled: the program ends at once, main window included.
+        if (!login.Ok)
+            return nullptr;
+    }
     return fenetre;
 }
 

@@ -1,0 +1,171 @@
+#include "gestionutilisateurs.h"
+
+#include "common/logeraerror.h"
+#include "common/messageservice.h"
+#include "shell/comptesutilisateurs.h"
+#include "shell/modelecomptes.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Module = QStringLiteral("Gestion_utilisateurs");
+
+void erreur(const LogeraError& e, const QString& procedure) {
+    afficherErreurStandard(e.numero(), e.description(), procedure, Module);
+}
+
+// Passwords are typed hidden in the grid.
+class DelegueMotDePasse : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editeur = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* ligne = qobject_cast<QLineEdit*>(editeur))
+            ligne->setEchoMode(QLineEdit::Password);
+        return editeur;
+    }
+};
+
+} // namespace
+
+Gestion_utilisateurs::Gestion_utilisateurs(const QSqlDatabase& db, QWidget* parent)
+    : QWidget(parent), m_db(db) {
+    setObjectName(QStringLiteral("Gestion_utilisateurs"));
+    setWindowTitle(QStringLiteral("Gestion des utilisateurs"));
+
+    m_modele = new ModeleComptes(this);
+    m_tableau = new QTableView(this);
+    m_tableau->setObjectName(QStringLiteral("Tableau"));
+    m_tableau->setModel(m_modele);
+    m_tableau->setItemDelegateForColumn(ModeleComptes::Password, new DelegueMotDePasse(this));
+    m_tableau->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_tableau->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_tableau->horizontalHeader()->setStretchLastSection(true);
+    m_tableau->setColumnWidth(ModeleComptes::Code, 60);
+    m_tableau->setColumnWidth(ModeleComptes::Nom, 200);
+
+    m_login = new QCheckBox(
+        QStringLiteral("Demander le nom et le mot de passe au démarrage du logiciel"), this);
+    m_login->setObjectName(QStringLiteral("Login"));
+
+    auto* avis = new QLabel(QStringLiteral("Attention, le logiciel fait la différence entre les "
+                                           "majuscules et les minuscules pour le nom et le mot de "
+                                           "passe !"),
+                            this);
+    avis->setObjectName(QStringLiteral("Label1"));
+    avis->setWordWrap(true);
+    avis->setStyleSheet(QStringLiteral("color: #8a2b06;"));
+
+    auto* supprimer = new QPushButton(QStringLiteral("Supprimer"), this);
+    supprimer->setObjectName(QStringLiteral("Supprimer"));
+    auto* enregistrer = new QPushButton(QStringLiteral("Enregistrer"), this);
+    enregistrer->setObjectName(QStringLiteral("Appliquer"));
+    auto* fermer = new QPushButton(QStringLiteral("Fermer"), this);
+    fermer->setObjectName(QStringLiteral("Fermer"));
+    connect(supprimer, &QPushButton::clicked, this, &Gestion_utilisateurs::Supprimer_Click);
+    connect(enregistrer, &QPushButton::clicked, this, &Gestion_utilisateurs::Appliquer_Click);
+    connect(fermer, &QPushButton::clicked, this, &Gestion_utilisateurs::Fermer_Click);
+    auto* echap = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(echap, &QShortcut::activated, this, &Gestion_utilisateurs::Fermer_Click);
+
+    auto* boutons = new QHBoxLayout;
+    boutons->addWidget(supprimer);
+    boutons->addStretch();
+    boutons->addWidget(enregistrer);
+    boutons->addWidget(fermer);
+
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(m_tableau, 1);
+    l->addWidget(m_login);
+    l->addWidget(avis);
+    l->addLayout(boutons);
+    resize(520, 360);
+
+    setTabOrder(m_tableau, m_login);
+    setTabOrder(m_login, supprimer);
+    setTabOrder(supprimer, enregistrer);
+    setTabOrder(enregistrer, fermer);
+    charger();
+}
+
+void Gestion_utilisateurs::charger() {
+    try {
+        m_modele->definirComptes(ComptesUtilisateurs::charger(m_db));
+        m_loginLu = ComptesUtilisateurs::connexionDemandee(m_db);
+        m_login->setChecked(m_loginLu);
+    } catch (const LogeraError& e) {
+        erreur(e, QStringLiteral("Form_Activate"));
+    }
+}
+
+bool Gestion_utilisateurs::modifie() const {
+    return m_modele->modifie() || m_login->isChecked() != m_loginLu;
+}
+
+void Gestion_utilisateurs::Supprimer_Click() {
+    const int ligne = m_tableau->currentIndex().row();
+    if (ligne < 0 || ligne >= m_modele->comptes().size())
+        return;
+    const ComptesUtilisateurs::Compte compte = m_modele->comptes().at(ligne);
+    try {
+        if (compte.code.isValid() && !compte.code.isNull())
+            ComptesUtilisateurs::supprimer(m_db, compte.code, m_loginLu || m_login->isChecked());
+        m_modele->retirer(ligne);
+    } catch (const LogeraError& e) {
+        erreur(e, QStringLiteral("Supprimer_Click"));
+    }
+}
+
+bool Gestion_utilisateurs::enregistrer() {
+    try {
+        ComptesUtilisateurs::enregistrer(m_db, m_modele->comptes(), m_login->isChecked());
+    } catch (const LogeraError& e) {
+        erreur(e, QStringLiteral("Appliquer_Click"));
+        return false;
+    }
+    return true;
+}
+
+void Gestion_utilisateurs::Appliquer_Click() {
+    if (!enregistrer())
+        return;
+    m_fermetureAcceptee = true;
+    Fermer_Click();
+}
+
+// Closes the child window that holds this one (its close asks this one).
+void Gestion_utilisateurs::Fermer_Click() {
+    if (auto* sousFenetre = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sousFenetre->close();
+    else
+        close();
+}
+
+void Gestion_utilisateurs::closeEvent(QCloseEvent* evenement) {
+    // Nothing typed is lost without the user saying so.
+    if (!m_fermetureAcceptee && modifie()) {
+        const Message::Reponse r = afficher(
+            question(QStringLiteral("Gestion des utilisateurs"),
+                     QStringLiteral("Les modifications n'ont pas été enregistrées. Voulez-vous les "
+                                    "enregistrer ?")));
+        if (r == Message::Reponse::Oui && !enregistrer()) {
+            evenement->ignore();
+            return;
+        }
+    }
+    m_fermetureAcceptee = true;
+    evenement->accept();
+}

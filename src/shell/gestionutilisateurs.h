@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QWidget>
+
+class QCheckBox;
+class QTableView;
+class ModeleComptes;
+
+// "Gestion des utilisateurs": the accounts of the login dialog and the
+// switch that asks for one at start-up.
+class Gestion_utilisateurs : public QWidget {
+    Q_OBJECT
+public:
+    explicit Gestion_utilisateurs(const QSqlDatabase& db, QWidget* parent = nullptr);
+
+    void Supprimer_Click();
+    void Appliquer_Click();
+    void Fermer_Click();
+
+    QTableView* tableau() const { return m_tableau; }
+    ModeleComptes* modele() const { return m_modele; }
+
+protected:
+    void closeEvent(QCloseEvent* evenement) override;
+
+private:
+    void charger();
+    bool enregistrer();
+    bool modifie() const;
+
+    QSqlDatabase m_db;
+    ModeleComptes* m_modele;
+    QTableView* m_tableau;
+    QCheckBox* m_login;
+    bool m_loginLu = false;
+    bool m_fermetureAcceptee = false;
+};

@@ -1,0 +1,336 @@
+#include "common/session.h"
+#include "db/connexion.h"
+#include "fenetresmodales.h"
+#include "fixture.h"
+#include "messagesenregistres.h"
+#include "shell/chargementsession.h"
+#include "shell/frmmain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+class FenetrePrincipale : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Session::reinitialiser();
+        Session::courante().Connexion = base.nomConnexion();
+        ChargementSession::lireSysteme(base.db(), Session::courante());
+        fenetre = std::make_unique<frmMain>();
+        fenetre->MDIForm_Load();
+        fenetre->show();
+    }
+    void TearDown() override {
+        fenetre.reset();
+        Session::reinitialiser();
+    }
+
+    // The menu's entries in order, separators as "-".
+    QString suite(const char* menu) const {
+        QStringList noms;
+        for (QAction* a : fenetre->findChild<QMenu*>(QString::fromLatin1(menu))->actions())
+            noms << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+        return noms.join(u'|');
+    }
+
+    // A child window holding one text box, which has the focus.
+    QLineEdit* boiteDansUnEnfant() {
+        QLineEdit* boite = nullptr;
+        fenetre->ouvrirEnfant(QStringLiteral("Essai"), [&] {
+            auto* w = new QWidget;
+            boite = new QLineEdit(w);
+            (new QVBoxLayout(w))->addWidget(boite);
+            return w;
+        });
+        boite->setFocus();
+        return boite;
+    }
+
+    void declencher(const char* nom) { fenetre->commande(QString::fromUtf8(nom))->trigger(); }
+
+    BaseTemporaire base{2, 2024};
+    MessagesEnregistres messages;
+    std::unique_ptr<frmMain> fenetre;
+};
+
+TEST_F(FenetrePrincipale, MenusDansLOrdreAvecLeursSeparateurs) {
+    QStringList titres;
+    for (QAction* a : fenetre->menuBar()->actions())
+        titres << a->text();
+    EXPECT_EQ(titres.join(u'|'), QStringLiteral("Fichier|Edition|Personnel|Gestion des loyers|"
+                                                "Outils|Affichage|Fenêtre|?"));
+    EXPECT_EQ(suite("mnuFile"), QStringLiteral("Config_impirmante|-|Gestion_bd|Config_data|-|"
+                                               "M_travail_annee_diff|-|mnuFileExit"));
+    EXPECT_EQ(suite("mnuEdit"),
+              QStringLiteral("mnuEditUndo|-|mnuEditCut|mnuEditCopy|mnuEditPaste"));
+    EXPECT_EQ(suite("Mnupersonnel"),
+              QStringLiteral("gestion_personnel|M_impression_personnels|-|Edition1|Edition2|"
+                             "Edition3|Edition5|-|Edition6|-|Edition4|"
+                             "avantages_nature_individuelle|-|Relevé_compteur"));
+    EXPECT_EQ(suite("M_Gestion_loyer"),
+              QStringLiteral("M_Facturation_loyer|M_Etat_recap_loyer|M_facture_personne|-|"
+                             "M_impression_cop|M_revision_loyer|-|Facturation_charge|"
+                             "M_facturation_chauffage|Remboursement_teom"));
+    EXPECT_EQ(suite("Mnuoutils"),
+              QStringLiteral("constantes|Gestioncodegrade|Gestion_etablissement|"
+                             "M_Param_decla_fiscale|-|utilisateur|-|Bascule_annuelle|-|"
+                             "M_effectif|-|Recalc_all"));
+    EXPECT_EQ(suite("mnuView"), QStringLiteral("mnuViewToolbar|mnuViewStatusBar"));
+    EXPECT_EQ(suite("mnuWindow"), QStringLiteral("mnuWindowCascade|mnuWindowTileHorizontal|"
+                                                 "mnuWindowTileVertical|mnuWindowArrangeIcons"));
+    EXPECT_EQ(suite("mnuHelp"), QStringLiteral("mnuHelpContents|mnuHelpSearchForHelpOn|-|"
+                                               "Assistance_ligne|-|mnuHelpAbout"));
+}
+
+struct CasCommande {
+    const char* nom;
+    const char* libelle;
+    const char* raccourci;
+    bool active;
+};
+
+void PrintTo(const CasCommande& c, std::ostream* os) {
+    *os << c.nom;
+}
+
+// Every entry with its caption, shortcut and whether it works yet.
+const CasCommande Commandes[] = {
+    {"Config_impirmante", "Configuration de l'imprimante", "", true},
+    {"Gestion_bd", "Gestion avancée de la base de données", "", false},
+    {"Config_data", "Configuration de l'accès aux données", "", true},
+    {"M_travail_annee_diff", "Travailler sur une année différente", "", false},
+    {"mnuFileExit", "Quitter", "", true},
+    {"mnuEditUndo", "Annuler", "", true},
+    {"mnuEditCut", "Couper", "Ctrl+X", true},
+    {"mnuEditCopy", "Copier", "Ctrl+C", true},
+    {"mnuEditPaste", "Coller", "Ctrl+V", true},
+    {"gestion_personnel", "Gestion du personnel", "", false},
+    {"M_impression_personnels", "Impression de la liste des personnels", "", false},
+    {"Edition1", "Brouillon des relevés", "", false},
+    {"Edition2", "Décompte des prestations servies", "", false},
+    {"Edition3", "Registre des prestations en nature", "", false},
+    {"Edition5", "Extrait du registre des prestations en nature", "", false},
+    {"Edition6", "Impression des contrats de concession", "", false},
+    {"Edition4", "Etats récapitulatifs des avantages en nature de l'académie", "", false},
+    {"avantages_nature_individuelle", "Etats récapitulatifs des avantages en nature individuel", "",
+     false},
+    {"Relevé_compteur", "Tableau de relevé des compteurs", "", false},
+    {"M_Facturation_loyer", "Facturation du loyer", "", false},
+    {"M_Etat_recap_loyer", "Etat récapitulatif des factures de loyer", "", false},
+    {"M_facture_personne", "Liste des factures non réglées par personne", "", false},
+    {"M_impression_cop", "Impression des conventions d'occupation précaire", "", false},
+    {"M_revision_loyer", "Révision du loyer", "", false},
+    {"Facturation_charge", "Etat des sommes dues au titre des charges", "", false},
+    {"M_facturation_chauffage", "Facturation du chauffage", "", false},
+    {"Remboursement_teom", "Remboursement T.E.O.M.", "", false},
+    {"constantes", "Gestion des constantes", "", false},
+    {"Gestioncodegrade", "Gestion des codes grades", "", false},
+    {"Gestion_etablissement", "Gestion des établissements", "", false},
+    {"M_Param_decla_fiscale", "Paramètres de la déclaration fiscale", "", false},
+    {"utilisateur", "Gestion des utilisateurs", "", true},
+    {"Bascule_annuelle", "Bascule annuelle", "", false},
+    {"M_effectif", "Calcul de l'effectif pondéré", "", false},
+    {"Recalc_all", "Recalcul de toutes les fiches", "", false},
+    {"mnuViewToolbar", "Barre d'outils", "", true},
+    {"mnuViewStatusBar", "Barre d'état", "", true},
+    {"mnuWindowCascade", "En cascade", "", true},
+    {"mnuWindowTileHorizontal", "Mosaique horizontale", "", true},
+    {"mnuWindowTileVertical", "Mosaique verticale", "", true},
+    {"mnuWindowArrangeIcons", "Réorganiser les icônes", "", true},
+    {"mnuHelpContents", "Sommaire", "", true},
+    {"mnuHelpSearchForHelpOn", "Aide sur...", "", false},
+    {"Assistance_ligne", "Assistance en ligne", "", false},
+    {"mnuHelpAbout", "A propos de", "", true},
+};
+
+class EntreeDeMenu : public FenetrePrincipale, public ::testing::WithParamInterface<CasCommande> {};
+
+TEST_P(EntreeDeMenu, LibelleRaccourciEtEtat) {
+    const CasCommande& c = GetParam();
+    QAction* a = fenetre->commande(QString::fromUtf8(c.nom));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(), QString::fromUtf8(c.libelle));
+    EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromUtf8(c.raccourci)));
+    EXPECT_EQ(a->isEnabled(), c.active);
+}
+
+INSTANTIATE_TEST_SUITE_P(TableDesCommandes, EntreeDeMenu, ::testing::ValuesIn(Commandes),
+                         [](const auto& info) {
+                             std::string n = info.param.nom;
+                             for (char& ch : n) {
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             }
+                             return n;
+                         });
+
+TEST_F(FenetrePrincipale, BarreDOutils) {
+    const struct {
+        const char* cle;
+        const char* bulle;
+        const char* description;
+        bool active;
+    } boutons[] = {
+        {"Imprimer", "Parametage de l'impirmante", "Paramétrage de l'imprimante", true},
+        {"Quitter", "Quitter", "Quitter", true},
+        {"Sauvegarde", "Lancer la sauvegarde", "Lancer la sauvegarde", false},
+        {"Personnel", "Gestion du personnel", "Gestion du personnel", false},
+        {"Recalcul", "Recalcul de toutes les fiches", "Recalcul de toutes les fiches", false},
+        {"Etablissement", "Gestion des etablissements", "Gestion des établissements", false},
+        {"Grade", "Gestion des codes grades", "Gestion des codes grades", false},
+        {"Constantes", "Gestion des constantes", "Gestion des constantes", false},
+        {"Utilisateur", "Gestion des utilisateurs du logiciel",
+         "Gestion des utilisateurs du logiciel", true},
+        {"Calculatrice", "Calculatrice", "Calculatrice", true},
+    };
+    auto* barre = fenetre->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+    ASSERT_NE(barre, nullptr);
+    QStringList ordre;
+    for (QAction* a : barre->actions())
+        ordre << a->objectName();
+    QStringList attendu;
+    for (const auto& b : boutons) {
+        attendu << QString::fromLatin1(b.cle);
+        QAction* a = fenetre->bouton(QString::fromLatin1(b.cle));
+        ASSERT_NE(a, nullptr) << b.cle;
+        EXPECT_EQ(a->toolTip(), QString::fromUtf8(b.bulle)) << b.cle;
+        EXPECT_EQ(a->statusTip(), QString::fromUtf8(b.description)) << b.cle;
+        EXPECT_EQ(a->isEnabled(), b.active) << b.cle;
+    }
+    EXPECT_EQ(ordre, attendu);
+}
+
+TEST_F(FenetrePrincipale, QuitterReponduNonNeChangeRien) {
+    for (const char* source : {"menu", "barre"}) {
+        messages.recus.clear();
+        messages.reponses = {Message::Reponse::Non};
+        if (QLatin1String(source) == QLatin1String("menu"))
+            declencher("mnuFileExit");
+        else
+            fenetre->bouton(QStringLiteral("Quitter"))->trigger();
+        ASSERT_EQ(messages.recus.size(), 1u) << source;
+        EXPECT_EQ(messages.recus[0].titre, QStringLiteral("Sortie du logiciel"));
+        EXPECT_EQ(messages.recus[0].texte,
+                  QStringLiteral("Etes vous sûr de vouloir quitter le logiciel ?"));
+        EXPECT_EQ(messages.recus[0].icone, Message::Icone::Question);
+        EXPECT_TRUE(fenetre->isVisible()) << source;
+    }
+    messages.reponses = {Message::Reponse::Oui};
+    declencher("mnuFileExit");
+    EXPECT_FALSE(fenetre->isVisible());
+}
+
+TEST_F(FenetrePrincipale, CouperSansSelectionLaisseLaBoiteEtVideLePressePapiers) {
+    QLineEdit* boite = boiteDansUnEnfant();
+    boite->setText(QStringLiteral("Bonjour"));
+    boite->deselect();
+    QApplication::clipboard()->setText(QStringLiteral("avant"));
+    declencher("mnuEditCut");
+    EXPECT_EQ(boite->text(), QStringLiteral("Bonjour"));
+    EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
+}
+
+TEST_F(FenetrePrincipale, CouperCopierColler) {
+    QLineEdit* boite = boiteDansUnEnfant();
+    boite->setText(QStringLiteral("Bonjour"));
+    boite->setSelection(0, 3);
+    declencher("mnuEditCopy");
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Bon"));
+    EXPECT_EQ(boite->text(), QStringLiteral("Bonjour"));
+    declencher("mnuEditCut");
+    EXPECT_EQ(boite->text(), QStringLiteral("jour"));
+    boite->setCursorPosition(4);
+    declencher("mnuEditPaste");
+    EXPECT_EQ(boite->text(), QStringLiteral("jourBon"));
+    declencher("mnuEditUndo");
+    EXPECT_EQ(boite->text(), QStringLiteral("jourBon"));
+}
+
+TEST_F(FenetrePrincipale, EditionSansFenetreActiveNeFaitRien) {
+    QApplication::clipboard()->setText(QStringLiteral("avant"));
+    declencher("mnuEditCut");
+    declencher("mnuEditPaste");
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("avant"));
+    EXPECT_TRUE(messages.recus.empty());
+}
+
+TEST_F(FenetrePrincipale, UneFenetreOuverteDeuxFoisNExisteQuUneFois) {
+    declencher("utilisateur");
+    fenetre->bouton(QStringLiteral("Utilisateur"))->trigger();
+    int nombre = 0;
+    for (QMdiSubWindow* w : fenetre->zoneMdi()->subWindowList())
+        nombre += w->widget()->objectName() == QLatin1String("Gestion_utilisateurs");
+    EXPECT_EQ(nombre, 1);
+    EXPECT_EQ(fenetre->zoneMdi()->activeSubWindow(),
+              fenetre->enfant(QStringLiteral("Gestion_utilisateurs")));
+
+    QMenu* menu = fenetre->findChild<QMenu*>(QStringLiteral("mnuWindow"));
+    emit menu->aboutToShow();
+    QStringList libelles;
+    for (QAction* a : menu->actions())
+        libelles << a->text();
+    EXPECT_TRUE(libelles.contains(QStringLiteral("&1 Gestion des utilisateurs")));
+}
+
+TEST_F(FenetrePrincipale, BarresAffichablesEtMasquables) {
+    auto* barre = fenetre->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+    QAction* outils = fenetre->commande(QStringLiteral("mnuViewToolbar"));
+    QAction* etat = fenetre->commande(QStringLiteral("mnuViewStatusBar"));
+    EXPECT_TRUE(outils->isChecked());
+    EXPECT_TRUE(etat->isChecked());
+    outils->trigger();
+    etat->trigger();
+    EXPECT_FALSE(outils->isChecked());
+    EXPECT_FALSE(barre->isVisible());
+    EXPECT_FALSE(fenetre->statusBar()->isVisible());
+    outils->trigger();
+    EXPECT_TRUE(barre->isVisible());
+}
+
+TEST_F(FenetrePrincipale, SommaireAbsentSignale) {
+    declencher("mnuHelpContents");
+    ASSERT_EQ(messages.recus.size(), 1u);
+    EXPECT_EQ(messages.recus[0].texte,
+              QStringLiteral("Impossible d'afficher le sommaire de l'Aide. Aucune Aide n'est "
+                             "associée à ce projet."));
+}
+
+TEST_F(FenetrePrincipale, AProposDonneLesVersions) {
+    QString texte;
+    quandOuverte<QDialog>([&](QDialog* boite) {
+        for (QLabel* l : boite->findChildren<QLabel*>())
+            texte += l->text() + QLatin1Char('\n');
+        boite->close();
+    });
+    declencher("mnuHelpAbout");
+    EXPECT_TRUE(texte.contains(QStringLiteral("Logera")));
+    EXPECT_TRUE(texte.contains(QStringLiteral("Version ") + QStringLiteral(LOGERA_VERSION)));
+    EXPECT_TRUE(texte.contains(QStringLiteral("Version de la base de données : 10.2")));
+    EXPECT_TRUE(texte.contains(QStringLiteral("Qt ")));
+    EXPECT_TRUE(texte.contains(QStringLiteral("SQLite 3.")));
+    EXPECT_TRUE(texte.contains(QStringLiteral("Service d'intendance")));
+}
+
+TEST(AssistanceEnLigne, ActiveQuandUneAdresseEstConfiguree) {
+    BaseTemporaire base;
+    Session::reinitialiser();
+    EXPECT_FALSE(frmMain().commande(QStringLiteral("Assistance_ligne"))->isEnabled());
+    Configuration::reglages()->setValue(QStringLiteral("Installation/Assistance"),
+                                        QStringLiteral("https://assistance.example.org/"));
+    EXPECT_TRUE(frmMain().commande(QStringLiteral("Assistance_ligne"))->isEnabled());
+}
+
+} // namespace
