@@ -19,6 +19,16 @@ struct Selection {
     bool valide = false;
 };
 
+// Multi-line boxes share their cursor interface.
+template <typename Boite> Selection selectionTexte(Boite* texte) {
+    return {texte->textCursor().selectedText(),
+            [texte](const QString& t) {
+                if (!texte->isReadOnly())
+                    texte->textCursor().insertText(t);
+            },
+            true};
+}
+
 Selection selection(QWidget* controle) {
     if (auto* liste = qobject_cast<QComboBox*>(controle); liste && liste->isEditable())
         controle = liste->lineEdit();
@@ -30,22 +40,10 @@ Selection selection(QWidget* controle) {
                 },
                 true};
     }
-    if (auto* texte = qobject_cast<QTextEdit*>(controle)) {
-        return {texte->textCursor().selectedText(),
-                [texte](const QString& t) {
-                    if (!texte->isReadOnly())
-                        texte->textCursor().insertText(t);
-                },
-                true};
-    }
-    if (auto* texte = qobject_cast<QPlainTextEdit*>(controle)) {
-        return {texte->textCursor().selectedText(),
-                [texte](const QString& t) {
-                    if (!texte->isReadOnly())
-                        texte->textCursor().insertText(t);
-                },
-                true};
-    }
+    if (auto* texte = qobject_cast<QTextEdit*>(controle))
+        return selectionTexte(texte);
+    if (auto* texte = qobject_cast<QPlainTextEdit*>(controle))
+        return selectionTexte(texte);
     return {};
 }
 
