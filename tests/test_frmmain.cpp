@@ -1,5 +1,6 @@
 #include "common/session.h"
 #include "db/connexion.h"
+#include "db/sql.h"
 #include "fenetresmodales.h"
 #include "fixture.h"
 #include "messagesenregistres.h"
@@ -132,7 +133,7 @@ const CasCommande Commandes[] = {
     {"M_Etat_recap_loyer", "Etat récapitulatif des factures de loyer", "", false},
     {"M_facture_personne", "Liste des factures non réglées par personne", "", false},
     {"M_impression_cop", "Impression des conventions d'occupation précaire", "", false},
-    {"M_revision_loyer", "Révision du loyer", "", false},
+    {"M_revision_loyer", "Révision du loyer", "", true},
     {"Facturation_charge", "Etat des sommes dues au titre des charges", "", false},
     {"M_facturation_chauffage", "Facturation du chauffage", "", false},
     {"Remboursement_teom", "Remboursement T.E.O.M.", "", false},
@@ -143,7 +144,7 @@ const CasCommande Commandes[] = {
     {"utilisateur", "Gestion des utilisateurs", "", true},
     {"Bascule_annuelle", "Bascule annuelle", "", false},
     {"M_effectif", "Calcul de l'effectif pondéré", "", false},
-    {"Recalc_all", "Recalcul de toutes les fiches", "", false},
+    {"Recalc_all", "Recalcul de toutes les fiches", "", true},
     {"mnuViewToolbar", "Barre d'outils", "", true},
     {"mnuViewStatusBar", "Barre d'état", "", true},
     {"mnuWindowCascade", "En cascade", "", true},
@@ -188,7 +189,7 @@ TEST_F(FenetrePrincipale, BarreDOutils) {
         {"Quitter", "Quitter", "Quitter", true},
         {"Sauvegarde", "Lancer la sauvegarde", "Lancer la sauvegarde", false},
         {"Personnel", "Gestion du personnel", "Gestion du personnel", false},
-        {"Recalcul", "Recalcul de toutes les fiches", "Recalcul de toutes les fiches", false},
+        {"Recalcul", "Recalcul de toutes les fiches", "Recalcul de toutes les fiches", true},
         {"Etablissement", "Gestion des etablissements", "Gestion des établissements", false},
         {"Grade", "Gestion des codes grades", "Gestion des codes grades", false},
         {"Constantes", "Gestion des constantes", "Gestion des constantes", false},
@@ -322,6 +323,52 @@ TEST_F(FenetrePrincipale, AProposDonneLesVersions) {
     EXPECT_TRUE(texte.contains(QStringLiteral("Qt ")));
     EXPECT_TRUE(texte.contains(QStringLiteral("SQLite 3.")));
     EXPECT_TRUE(texte.contains(QStringLiteral("Service d'intendance")));
+}
+
+TEST_F(FenetrePrincipale, RecalculDepuisLaBarreSansQuestion) {
+    Sql::executer(base.db(), QStringLiteral("UPDATE Personnel SET Attribut = 999"));
+    fenetre->bouton(QStringLiteral("Recalcul"))->trigger();
+    ASSERT_EQ(messages.recus.size(), 1u);
+    EXPECT_EQ(messages.recus[0].icone, Message::Icone::Information);
+    EXPECT_EQ(messages.recus[0].titre, QStringLiteral("Informations"));
+    EXPECT_EQ(messages.recus[0].texte, QStringLiteral("Le recalcul est terminé."));
+    EXPECT_EQ(Sql::valeur(base.db(), QStringLiteral("Select count(*) from Personnel where "
+                                                    "Attribut = 999"))
+                  .toInt(),
+              0);
+}
+
+// A run that stopped on a person is not reported as done.
+TEST_F(FenetrePrincipale, RecalculInterrompuDitOuIlSEstArrete) {
+    Sql::executer(base.db(), QStringLiteral("UPDATE Personnel SET Fin = NULL, Nom = 'ZOLA' WHERE "
+                                            "[Code personnel] = 2"));
+    declencher("Recalc_all");
+    ASSERT_EQ(messages.recus.size(), 2u);
+    EXPECT_TRUE(messages.recus[0].texte.endsWith(QStringLiteral("Personne : ZOLA")));
+    EXPECT_EQ(messages.recus[1].icone, Message::Icone::Avertissement);
+    EXPECT_TRUE(messages.recus[1].texte.contains(QStringLiteral("ZOLA")));
+    EXPECT_FALSE(messages.recus[1].texte.contains(QStringLiteral("terminé")));
+}
+
+TEST_F(FenetrePrincipale, RevisionDuLoyerApresConfirmation) {
+    Sql::executer(base.db(), QStringLiteral("UPDATE Personnel SET Loyer = 400, Icc = 1650, "
+                                            "[Icc precedent] = 1600"));
+    messages.reponses = {Message::Reponse::Non};
+    declencher("M_revision_loyer");
+    ASSERT_EQ(messages.recus.size(), 1u);
+    EXPECT_EQ(messages.recus[0].titre, QStringLiteral("Révision du loyer"));
+    EXPECT_EQ(messages.recus[0].texte,
+              QStringLiteral("Etes vous certain de vouloir lancer la révision des loyers ?"));
+    const QString somme = QStringLiteral("SELECT Sum(Loyer) FROM Personnel");
+    EXPECT_DOUBLE_EQ(Sql::valeur(base.db(), somme).toDouble(), 800);
+
+    messages.reponses = {Message::Reponse::Oui};
+    declencher("M_revision_loyer");
+    ASSERT_EQ(messages.recus.size(), 3u);
+    EXPECT_EQ(messages.recus[2].titre, QStringLiteral("Révision des loyers"));
+    EXPECT_EQ(messages.recus[2].texte,
+              QStringLiteral("La révision des loyers a été effectuée avec succès."));
+    EXPECT_DOUBLE_EQ(Sql::valeur(base.db(), somme).toDouble(), 825);
 }
 
 TEST(AssistanceEnLigne, ActiveQuandUneAdresseEstConfiguree) {

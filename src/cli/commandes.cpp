@@ -1,5 +1,7 @@
 #include "commandes.h"
 
+#include "benefits/recalcul.h"
+#include "benefits/revisionloyer.h"
 #include "common/logeraerror.h"
 #include "db/connexion.h"
 #include "db/creationbase.h"
@@ -63,6 +65,8 @@ void creerDemo(const QString& chemin, int personnes, int annee, QTextStream& sor
     try {
         QSqlDatabase db = Connexion::ouvrirFichier(chemin, nom);
         DonneesDemo::generer(db, {personnes, annee, DonneesDemo::Options().graine});
+        Declarations::Recalcul_personne(db);
+        Declarations::Calcul_avance_charge_total(db);
         db = QSqlDatabase();
         Connexion::fermer(nom);
     } catch (...) {
@@ -129,6 +133,55 @@ int info(const QStringList& arguments, QTextStream& sortie) {
         throw;
     }
     return 0;
+}
+
+namespace {
+
+// Runs a job on an existing working file, on a connection of its own.
+template <typename F>
+int surLaBase(const QStringList& arguments, const QString& usageVerbe, F travail) {
+    const Arguments a = analyser(arguments, {});
+    if (a.positionnels.size() != 1)
+        usage(usageVerbe);
+    const QString nom = QStringLiteral("travail");
+    try {
+        QSqlDatabase db = Connexion::ouvrirFichier(a.positionnels[0], nom);
+        const int code = travail(db);
+        db = QSqlDatabase();
+        Connexion::fermer(nom);
+        return code;
+    } catch (...) {
+        Connexion::fermer(nom);
+        throw;
+    }
+}
+
+} // namespace
+
+int recalc(const QStringList& arguments, QTextStream& sortie) {
+    return surLaBase(arguments, QStringLiteral("recalc CHEMIN"), [&](const QSqlDatabase& db) {
+        const Declarations::BilanTraitement fiches = Declarations::Recalcul_personne(db);
+        const Declarations::BilanTraitement avances = Declarations::Calcul_avance_charge_total(db);
+        if (fiches.interrompu || avances.interrompu) {
+            const Declarations::BilanTraitement& b = fiches.interrompu ? fiches : avances;
+            sortie << QStringLiteral("Recalcul interrompu à la fiche de %1 : %2 fiches traitées "
+                                     "sur %3.\n")
+                          .arg(b.personne)
+                          .arg(b.traites)
+                          .arg(b.total);
+            return 1;
+        }
+        sortie << QStringLiteral("Recalcul terminé : %1 fiches.\n").arg(fiches.traites);
+        return 0;
+    });
+}
+
+int reviserLoyers(const QStringList& arguments, QTextStream& sortie) {
+    return surLaBase(arguments, QStringLiteral("revise-rents CHEMIN"), [&](const QSqlDatabase& db) {
+        const Declarations::BilanTraitement b = Declarations::Revision_loyer(db);
+        sortie << b.traites << Qt::endl;
+        return b.interrompu ? 1 : 0;
+    });
 }
 
 int premierDemarrage(const QStringList& arguments, QTextStream& sortie) {

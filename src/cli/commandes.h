@@ -10,6 +10,8 @@ namespace Commandes {
 int init(const QStringList& arguments, QTextStream& sortie);
 int demo(const QStringList& arguments, QTextStream& sortie);
 int info(const QStringList& arguments, QTextStream& sortie);
+int recalc(const QStringList& arguments, QTextStream& sortie);
+int reviserLoyers(const QStringList& arguments, QTextStream& sortie);
 int premierDemarrage(const QStringList& arguments, QTextStream& sortie);
 
 } // namespace Commandes

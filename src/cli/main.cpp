@@ -1,5 +1,6 @@
 // logera-cli: the program's jobs without a window.
 #include "commandes.h"
+#include "messagesconsole.h"
 
 #include "common/logeraerror.h"
 #include "db/datasource.h"
@@ -20,6 +21,10 @@ const char* const Aide =
     "  init CHEMIN [--annee AAAA]               crée une base vide à la version courante\n"
     "  demo CHEMIN [--persons N] [--annee AAAA] crée une base de démonstration\n"
     "  info CHEMIN                              version du schéma et nombre de lignes\n"
+    "  recalc CHEMIN                            recalcule toutes les fiches et les avances "
+    "sur charges\n"
+    "  revise-rents CHEMIN                      révise les loyers par l'indice ; écrit le "
+    "nombre de personnes révisées\n"
     "  first-run [--persons N]                  crée la base de démonstration à "
     "l'emplacement par défaut\n"
     "                                           lorsqu'aucune source de données n'existe\n";
@@ -47,6 +52,8 @@ int main(int argc, char* argv[]) {
         {QStringLiteral("demo"), Commandes::demo},
         {QStringLiteral("info"), Commandes::info},
         {QStringLiteral("first-run"), Commandes::premierDemarrage},
+        {QStringLiteral("recalc"), Commandes::recalc},
+        {QStringLiteral("revise-rents"), Commandes::reviserLoyers},
     };
     const auto verbe = verbes.find(arguments[0]);
     if (verbe == verbes.end()) {
@@ -54,6 +61,8 @@ int main(int argc, char* argv[]) {
                 << QString::fromUtf8(Aide);
         return 2;
     }
+    MessagesConsole messages;
+    MessageService::installer(&messages);
     try {
         return verbe->second(arguments.mid(1), sortie);
     } catch (const LogeraError& e) {

@@ -10,9 +10,10 @@ struct Chiffres {
     std::string decimales;
 };
 
-// |valeur| written in decimal with `decimales` places, halves rounded away
-// from zero on its 15 significant digits (so 1.005 gives 1.01, as typed).
-Chiffres arrondir(double valeur, int decimales) {
+// |valeur| written in decimal with `decimales` places, rounded on its 15
+// significant digits (so 1.005 is a half, as typed): halves away from zero,
+// or to the even digit.
+Chiffres arrondir(double valeur, int decimales, bool demiPair = false) {
     const std::string s = QString::number(std::fabs(valeur), 'e', 14).toStdString();
     const auto e = s.find('e');
     const int exposant = std::stoi(s.substr(e + 1));
@@ -26,7 +27,13 @@ Chiffres arrondir(double valeur, int decimales) {
     if (chiffres.size() < coupe + 1)
         chiffres.append(coupe + 1 - chiffres.size(), '0');
     std::string garde = chiffres.substr(0, coupe);
-    if (chiffres[coupe] >= '5') {
+    bool monter = chiffres[coupe] >= '5';
+    if (demiPair && chiffres[coupe] == '5' &&
+        chiffres.find_first_not_of('0', coupe + 1) == std::string::npos) {
+        const char precedent = garde.empty() ? '0' : garde.back();
+        monter = (precedent - '0') % 2 == 1;
+    }
+    if (monter) {
         int i = static_cast<int>(garde.size()) - 1;
         for (; i >= 0; --i) {
             if (garde[static_cast<size_t>(i)] == '9') {
@@ -55,12 +62,22 @@ bool estPlaceChiffre(QChar c) {
 
 } // namespace
 
-double arrondiDecimal(double valeur, int decimales) {
-    const Chiffres c = arrondir(valeur, decimales);
+namespace {
+
+double versNombre(const Chiffres& c, double signe) {
     const QString texte = QString::fromStdString(
         (c.entiers.empty() ? std::string("0") : c.entiers) + "." + c.decimales + "0");
-    const double r = texte.toDouble();
-    return valeur < 0 ? -r : r;
+    return signe < 0 ? -texte.toDouble() : texte.toDouble();
+}
+
+} // namespace
+
+double arrondiDecimal(double valeur, int decimales) {
+    return versNombre(arrondir(valeur, decimales), valeur);
+}
+
+double arrondiPair(double valeur, int decimales) {
+    return versNombre(arrondir(valeur, decimales, true), valeur);
 }
 
 QString formaterNombre(double valeur, const QString& motif, const QString& separateurDecimal) {

@@ -20,3 +20,7 @@ std::optional<double> lireNombre(const QString& texte, const QString& separateur
 // Rounds to the given number of decimals, halves away from zero, working on
 // the value's 15 significant digits.
 double arrondiDecimal(double valeur, int decimales);
+
+// Rounds to the given number of decimals, halves to the even digit, working
+// on the value's 15 significant digits.
+double arrondiPair(double valeur, int decimales);

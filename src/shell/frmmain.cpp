@@ -1,5 +1,7 @@
 #include "frmmain.h"
 
+#include "benefits/recalcul.h"
+#include "benefits/revisionloyer.h"
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
 #include "common/session.h"
@@ -12,6 +14,7 @@
 #include "shell/configacces.h"
 #include "shell/gestionutilisateurs.h"
 #include "shell/imprimante.h"
+#include "shell/progression.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -129,10 +132,12 @@ void frmMain::connecterCommandes() {
     brancher("mnuEditPaste", [this] { CommandesEdition::coller(controleActif()); });
 
     brancher("utilisateur", [this] {
-        ouvrirEnfant(QStringLiteral("Gestion_utilisateurs"), [this] {
-            return new Gestion_utilisateurs(Connexion::base(Session::courante().Connexion));
-        });
+        ouvrirEnfant(QStringLiteral("Gestion_utilisateurs"),
+                     [this] { return new Gestion_utilisateurs(base()); });
     });
+
+    brancher("M_revision_loyer", [this] { M_revision_loyer_Click(); });
+    brancher("Recalc_all", [this] { Recalc_all_Click(); });
 
     for (const char* nom : {"mnuViewToolbar", "mnuViewStatusBar"}) {
         QAction* a = commande(QString::fromUtf8(nom));
@@ -156,7 +161,7 @@ void frmMain::connecterCommandes() {
     brancher("Assistance_ligne", [] { QDesktopServices::openUrl(QUrl(adresseAssistance())); });
     commande(QStringLiteral("Assistance_ligne"))->setEnabled(!adresseAssistance().isEmpty());
     brancher("mnuHelpAbout", [this] {
-        APropos boite(Connexion::base(Session::courante().Connexion), this);
+        APropos boite(base(), this);
         boite.exec();
     });
 
@@ -169,6 +174,59 @@ void frmMain::mnuFileExit_Click() {
                           QStringLiteral("Etes vous sûr de vouloir quitter le logiciel ?"))) ==
         Message::Reponse::Oui)
         close();
+}
+
+QSqlDatabase frmMain::base() const {
+    return Connexion::base(Session::courante().Connexion);
+}
+
+void frmMain::Recalc_all_Click() {
+    Declarations::BilanTraitement fiches, avances;
+    {
+        ProgressionTravail progression(this, QStringLiteral("Recalcul de toutes les fiches"));
+        progression.etape(QStringLiteral("Recalcul des fiches du personnel..."));
+        fiches = Declarations::Recalcul_personne(base(), progression.rappel());
+        progression.etape(QStringLiteral("Calcul des avances sur charges..."));
+        avances = Declarations::Calcul_avance_charge_total(base(), progression.rappel());
+    }
+    // A run stopped on a person is not a success: say where it stopped.
+    if (fiches.interrompu || avances.interrompu) {
+        const Declarations::BilanTraitement& b = fiches.interrompu ? fiches : avances;
+        afficher({Message::Icone::Avertissement, Message::Boutons::Ok,
+                  QStringLiteral("Informations"),
+                  QStringLiteral("Le recalcul s'est arrêté à la fiche de %1 : %2 fiches sur %3 "
+                                 "ont été recalculées, les suivantes n'ont pas été modifiées.")
+                      .arg(b.personne)
+                      .arg(b.traites)
+                      .arg(b.total)});
+        return;
+    }
+    afficher(
+        information(QStringLiteral("Informations"), QStringLiteral("Le recalcul est terminé.")));
+}
+
+void frmMain::M_revision_loyer_Click() {
+    if (afficher(question(QStringLiteral("Révision du loyer"),
+                          QStringLiteral("Etes vous certain de vouloir lancer la révision des "
+                                         "loyers ?"))) != Message::Reponse::Oui)
+        return;
+    Declarations::BilanTraitement b;
+    {
+        ProgressionTravail progression(this, QStringLiteral("Révision du loyer"));
+        b = Declarations::Revision_loyer(base());
+    }
+    if (b.interrompu) {
+        afficher({Message::Icone::Avertissement, Message::Boutons::Ok,
+                  QStringLiteral("Révision des loyers"),
+                  QStringLiteral("La révision des loyers s'est arrêtée à la fiche de %1 : %2 "
+                                 "loyers sur %3 ont été révisés.")
+                      .arg(b.personne)
+                      .arg(b.traites)
+                      .arg(b.total)});
+        return;
+    }
+    afficher(information(QStringLiteral("Révision des loyers"),
+                         QStringLiteral("La révision des loyers a été effectuée avec succès.")));
 }
 
 void frmMain::Calculatrice_Click() {

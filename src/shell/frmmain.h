@@ -3,6 +3,7 @@
 #include "shell/tablecommandes.h"
 
 #include <QMainWindow>
+#include <QSqlDatabase>
 #include <functional>
 
 class QLabel;
@@ -41,7 +42,10 @@ private:
     void mosaique(Qt::Orientation sens);
     void reorganiserIcones();
 
+    QSqlDatabase base() const;
     void mnuFileExit_Click();
+    void Recalc_all_Click();
+    void M_revision_loyer_Click();
     void Calculatrice_Click();
 
     QMdiArea* m_mdi;

@@ -1,0 +1,235 @@
+#include "recalcul.h"
+
+#include "common/logeraerror.h"
+#include "common/messageservice.h"
+#include "common/moneyformat.h"
+#include "db/dbvalues.h"
+#include "db/sql.h"
+#include "db/transaction.h"
+
+#include <QHash>
+
+namespace Declarations {
+
+namespace {
+
+const QString Module = QStringLiteral("Declarations");
+constexpr int ErreurNull = 94;
+
+// Runs one computation; a failure is reported and gives 0.
+template <typename F>
+auto rapporte(const QString& procedure, const QString& personne, F calcul) -> decltype(calcul()) {
+    try {
+        return calcul();
+    } catch (const LogeraError& e) {
+        afficherErreurStandard(e.numero(), e.description(), procedure, Module, personne);
+        return 0;
+    }
+}
+
+template <typename T> T requis(const std::optional<T>& v) {
+    if (!v)
+        throw LogeraError(ErreurNull, QStringLiteral("Utilisation incorrecte de Null"));
+    return *v;
+}
+
+QDate dateRequise(const QDate& d) {
+    if (!d.isValid())
+        throw LogeraError(ErreurNull, QStringLiteral("Utilisation incorrecte de Null"));
+    return d;
+}
+
+template <typename T> std::optional<T> optionnel(const QVariant& v) {
+    if (v.isNull() || !v.isValid())
+        return std::nullopt;
+    if constexpr (std::is_same_v<T, double>)
+        return v.toDouble();
+    else
+        return static_cast<T>(v.toLongLong());
+}
+
+// Sums of one column of the rent invoices, by person, in one query.
+QHash<qint64, QVariant> sommesParPersonne(const QSqlDatabase& db, const QString& colonne,
+                                          const QString& alias) {
+    QHash<qint64, QVariant> sommes;
+    QSqlQuery q = Sql::executer(
+        db, QStringLiteral("SELECT [Factures loyer].[Numero personnel], Sum([Factures loyer].[%1]) "
+                           "AS [%2] FROM [Factures loyer] GROUP BY [Factures loyer].[Numero "
+                           "personnel]")
+                .arg(colonne, alias));
+    while (q.next())
+        sommes.insert(q.value(0).toLongLong(), q.value(1));
+    return sommes;
+}
+
+int nombrePersonnes(const QSqlDatabase& db) {
+    return Sql::valeur(db, QStringLiteral("Select count(*) as Total from personnel")).toInt();
+}
+
+} // namespace
+
+ValeursCalculees calculerPersonne(const DonneesReference& ref, const EntreesPersonne& e,
+                                  const std::function<float()>& redevance) {
+    // The row's own inputs must all be there; the run stops otherwise.
+    const qint64 grade = requis(e.grade);
+    const int chauffage = requis(e.codeChauffage);
+    const QDate debut = dateRequise(e.debut);
+    const QDate fin = dateRequise(e.fin);
+    const double valeurLocative = requis(e.valeurLocative);
+    const double radiateur = requis(e.radiateur);
+    const int pieces = requis(e.nombrePiece);
+    const int tranche = requis(e.trancheSalaire);
+
+    ValeursCalculees v;
+    v.attribut = rapporte(QStringLiteral("Calcul_attribut"), {},
+                          [&] { return Calcul_attribut(ref, grade, chauffage, debut, fin); });
+    v.vlbProrata = rapporte(QStringLiteral("Calcul_vlb_prorata"), e.nom,
+                            [&] { return vlbProrata(ref, valeurLocative, debut, fin); });
+    v.chauffageProrata = rapporte(QStringLiteral("Calcul_chauffage_prorata"), {}, [&] {
+        return Calcul_chauffage_prorata(ref, radiateur, debut, fin);
+    });
+    const bool bareme = e.typeCalcul != 3;
+    v.forfaitProrata = rapporte(QStringLiteral("Calcul_forfait_secu_prorata"), {}, [&] {
+        return Calcul_forfait_secu_prorata(ref, debut, fin, pieces, tranche, bareme);
+    });
+    v.redevance = e.typeCalcul == 5 ? redevance() : 0.0f;
+    return v;
+}
+
+float Calcul_redevance_compensatrice_annuelle(const QSqlDatabase& db, qint64 code) {
+    return rapporte(QStringLiteral("Calcul_redevance_compensatrice_annuelle"), {}, [&] {
+        const QVariant somme = Sql::valeur(
+            db,
+            QStringLiteral("SELECT Sum([Factures loyer].Loyer) AS SommeDeLoyer From [Factures "
+                           "loyer] WHERE [Factures loyer].[Numero personnel]=?"),
+            {code});
+        return somme.isNull() ? 0.0f : static_cast<float>(somme.toDouble());
+    });
+}
+
+float Calcul_prestation_reelle(const QSqlDatabase& db, qint64 code) {
+    return rapporte(QStringLiteral("Calcul_prestation_reelle"), {}, [&]() -> float {
+        QSqlQuery p = Sql::executer(
+            db, QStringLiteral("SELECT * FROM Personnel WHERE [Code personnel]=?"), {code});
+        QSqlQuery c = Sql::executer(
+            db, QStringLiteral("SELECT * FROM Consommations WHERE [Code personnel]=?"), {code});
+        if (!p.next() || !c.next())
+            throw LogeraError(3021, QStringLiteral("Aucun enregistrement en cours."));
+        auto lu = [](const QSqlQuery& q, const char* colonne) {
+            return requis(optionnel<double>(q.value(QString::fromUtf8(colonne))));
+        };
+        auto montant = [&](const char* prix, const char* nouvel, const char* ancien) {
+            return lu(p, prix) * (lu(c, nouvel) - lu(c, ancien));
+        };
+        // Each line is kept in single precision before the next.
+        float t = static_cast<float>(montant("Prix_edf", "Edf_nouvel_index", "Edf_ancien_index"));
+        t = static_cast<float>(
+            montant("Prix_edf_hc", "Edf_hc_nouvel_index", "Edf_hc_ancien_index") + t);
+        t = static_cast<float>(montant("Prix_gaz", "Gaz_nouvel_index", "Gaz_ancien_index") + t);
+        t = static_cast<float>(
+            montant("Prix_eau", "Eau_froide_nouvel_index", "Eau_froide_ancien_index") + t);
+        t = static_cast<float>(
+            montant("Prix_eau_2", "Eau_chaude_nouvel_index", "Eau_chaude_ancien_index") + t);
+        const double prestations =
+            lu(p, "Chauffage Prorata") + (lu(p, "Autres prestations") + static_cast<double>(t));
+        return static_cast<float>(arrondiPair(prestations, 3));
+    });
+}
+
+BilanTraitement Recalcul_personne(const QSqlDatabase& db, const Progression& progression) {
+    BilanTraitement bilan;
+    bilan.total = nombrePersonnes(db);
+    const DonneesReference ref = DonneesReference::charger(db);
+    const QHash<qint64, QVariant> loyers =
+        sommesParPersonne(db, QStringLiteral("Loyer"), QStringLiteral("SommeDeLoyer"));
+
+    QSqlQuery lecture = Sql::executer(
+        db, QStringLiteral("SELECT [Code personnel], Nom, Grade, [Code chauffage], Début, Fin, "
+                           "[Valeur locative brut], Radiateur, Type_calcul, Nombre_piece, "
+                           "Tranche_salaire from Personnel ORDER BY [Code personnel]"));
+    QSqlQuery ecriture = Sql::preparer(
+        db, QStringLiteral("UPDATE Personnel SET Attribut = ?, [Valeur locative brut porata] = ?, "
+                           "[Chauffage Prorata] = ?, [Forfait prorata] = ?, "
+                           "redevance_compensatrice_annuelle = ? WHERE [Code personnel] = ?"));
+    Transaction transaction(db);
+    while (lecture.next()) {
+        EntreesPersonne e;
+        e.code = lecture.value(0).toLongLong();
+        e.nom = lecture.value(1).toString();
+        try {
+            e.grade = optionnel<qint64>(lecture.value(2));
+            e.codeChauffage = optionnel<int>(lecture.value(3));
+            e.debut = ValeursBase::date(lecture.value(4));
+            e.fin = ValeursBase::date(lecture.value(5));
+            // The rental value as the money display shows it: two decimals.
+            const std::optional<double> vlb = optionnel<double>(lecture.value(6));
+            if (vlb)
+                e.valeurLocative = arrondiDecimal(*vlb, 2);
+            e.radiateur = optionnel<double>(lecture.value(7));
+            e.typeCalcul = optionnel<int>(lecture.value(8));
+            e.nombrePiece = optionnel<int>(lecture.value(9));
+            e.trancheSalaire = optionnel<int>(lecture.value(10));
+
+            const ValeursCalculees v = calculerPersonne(ref, e, [&] {
+                const QVariant somme = loyers.value(e.code);
+                return somme.isNull() ? 0.0f : static_cast<float>(somme.toDouble());
+            });
+            const QVariantList valeurs = {v.attribut,
+                                          v.vlbProrata,
+                                          v.chauffageProrata,
+                                          v.forfaitProrata,
+                                          static_cast<double>(v.redevance),
+                                          e.code};
+            for (int i = 0; i < valeurs.size(); ++i)
+                Sql::lier(ecriture, i, valeurs[i]);
+            Sql::executerPrepare(ecriture);
+        } catch (const LogeraError& erreur) {
+            afficherErreurStandard(erreur.numero(), erreur.description(),
+                                   QStringLiteral("Recalcul_personne"), Module, e.nom);
+            bilan.interrompu = true;
+            bilan.personne = e.nom;
+            break;
+        }
+        ++bilan.traites;
+        if (progression)
+            progression(bilan.traites, bilan.total);
+    }
+    transaction.valider();
+    return bilan;
+}
+
+BilanTraitement Calcul_avance_charge_total(const QSqlDatabase& db, const Progression& progression) {
+    BilanTraitement bilan;
+    bilan.total = nombrePersonnes(db);
+    const QHash<qint64, QVariant> charges = sommesParPersonne(
+        db, QStringLiteral("Montant charge"), QStringLiteral("SommeDeMontant charge"));
+    QSqlQuery lecture =
+        Sql::executer(db, QStringLiteral("Select [Code personnel], Nom from personnel ORDER BY "
+                                         "[Code personnel]"));
+    QSqlQuery ecriture = Sql::preparer(
+        db, QStringLiteral(
+                "UPDATE Personnel SET [Avance charge total] = ? WHERE [Code personnel] = ?"));
+    Transaction transaction(db);
+    while (lecture.next()) {
+        const qint64 code = lecture.value(0).toLongLong();
+        try {
+            const QVariant somme = charges.value(code);
+            Sql::lier(ecriture, 0, somme.isNull() ? 0.0 : somme.toDouble());
+            Sql::lier(ecriture, 1, code);
+            Sql::executerPrepare(ecriture);
+        } catch (const LogeraError& erreur) {
+            afficherErreurStandard(erreur.numero(), erreur.description(),
+                                   QStringLiteral("Calcul_avance_charge_total"), Module);
+            bilan.interrompu = true;
+            bilan.personne = lecture.value(1).toString();
+            break;
+        }
+        ++bilan.traites;
+        if (progression)
+            progression(bilan.traites, bilan.total);
+    }
+    transaction.valider();
+    return bilan;
+}
+
+} // namespace Declarations

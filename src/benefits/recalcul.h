@@ -1,0 +1,73 @@
+#pragma once
+
+#include "calculavantages.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// The benefit columns of the staff rows, computed and stored: for one
+// person, and for every person at once.
+namespace Declarations {
+
+// What the computations take from one staff row (or from the staff
+// record's boxes). Null stays Null.
+struct EntreesPersonne {
+    qint64 code = 0;
+    QString nom;
+    std::optional<qint64> grade;
+    std::optional<int> codeChauffage;
+    QDate debut;
+    QDate fin;
+    std::optional<double> valeurLocative; // as displayed, two decimals
+    std::optional<double> radiateur;
+    std::optional<int> typeCalcul;
+    std::optional<int> nombrePiece;
+    std::optional<int> trancheSalaire;
+};
+
+// The five columns the engine writes on a staff row.
+struct ValeursCalculees {
+    double attribut = 0;
+    double vlbProrata = 0;
+    double chauffageProrata = 0;
+    double forfaitProrata = 0;
+    float redevance = 0;
+};
+
+// Computes the five columns. A missing input that the row must have throws
+// LogeraError; a computation that fails is reported (standard box, module
+// Declarations) and gives 0, the others going on. `redevance` gives the
+// sum of the person's rents, asked only in mode 5.
+ValeursCalculees calculerPersonne(const DonneesReference& ref, const EntreesPersonne& e,
+                                  const std::function<float()>& redevance);
+
+// Sum of the person's rent invoices, single precision; 0 without invoice.
+float Calcul_redevance_compensatrice_annuelle(const QSqlDatabase& db, qint64 code);
+
+// Real cost of the services the person consumed: the five meter amounts,
+// other services and prorated heating, rounded to 3 decimals (halves to
+// even), single precision. Reported and 0 on failure.
+float Calcul_prestation_reelle(const QSqlDatabase& db, qint64 code);
+
+// Outcome of a run over every person.
+struct BilanTraitement {
+    int total = 0;
+    int traites = 0;
+    bool interrompu = false;
+    QString personne; // the person at whom the run stopped
+};
+
+using Progression = std::function<void(int fait, int total)>;
+
+// Recomputes and stores the five columns of every staff row, in one
+// transaction. A row that cannot be computed stops the run with the
+// standard box naming the person; the rows before it keep their new values.
+BilanTraitement Recalcul_personne(const QSqlDatabase& db, const Progression& progression = {});
+
+// Stores on every staff row the total of the charges of its rent invoices.
+BilanTraitement Calcul_avance_charge_total(const QSqlDatabase& db,
+                                           const Progression& progression = {});
+
+} // namespace Declarations
