@@ -3,6 +3,7 @@
 #include "benefits/recalcul.h"
 #include "benefits/revisionloyer.h"
 #include "common/logeraerror.h"
+#include "common/session.h"
 #include "db/connexion.h"
 #include "db/creationbase.h"
 #include "db/datasource.h"
@@ -10,8 +11,14 @@
 #include "db/majbase.h"
 #include "db/schemadef.h"
 #include "db/sql.h"
+#include "invoicing/creationfactureloyer.h"
+#include "invoicing/nb2mot.h"
+#include "invoicing/numerotation.h"
 
 #include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSqlRecord>
 
 namespace Commandes {
 
@@ -198,6 +205,84 @@ int premierDemarrage(const QStringList& arguments, QTextStream& sortie) {
     }
     creerDemo(chemin, entier(a, QStringLiteral("--persons"), 60, 1), 0, sortie);
     return 0;
+}
+
+namespace {
+
+// The currency symbol, as the program reads it: the installation's choice,
+// else the locale's; --symbole replaces it.
+void appliquerSymbole(const Arguments& a) {
+    Session& session = Session::courante();
+    session.appliquerLocale(QLocale::system(), Configuration::symboleMonnaie());
+    if (a.options.contains(QStringLiteral("--symbole")))
+        session.appliquerSymbole(a.options.value(QStringLiteral("--symbole")));
+}
+
+// An amount written with digits and a full stop as decimal mark.
+double montant(const QString& texte) {
+    static const QRegularExpression motif(QStringLiteral(R"(^-?\d+(\.\d+)?$)"));
+    if (!motif.match(texte).hasMatch())
+        throw LogeraError(NumeroErreur::SaisieInvalide,
+                          QStringLiteral("Montant invalide : « %1 » (des chiffres, et un point "
+                                         "comme séparateur décimal).")
+                              .arg(texte));
+    return texte.toDouble();
+}
+
+} // namespace
+
+int enLettres(const QStringList& arguments, QTextStream& sortie) {
+    // Negative amounts come after "--", where nothing is read as an option.
+    const qsizetype fin = arguments.indexOf(QStringLiteral("--"));
+    const Arguments a =
+        analyser(fin < 0 ? arguments : arguments.first(fin), {QStringLiteral("--symbole")});
+    const QStringList montants = fin < 0 ? a.positionnels : a.positionnels + arguments.mid(fin + 1);
+    if (montants.isEmpty())
+        usage(QStringLiteral("words [--symbole SYMBOLE] [--] MONTANT…"));
+    appliquerSymbole(a);
+    // Every amount is checked before the first line is written.
+    QStringList lignes;
+    for (const QString& m : montants)
+        lignes << Declarations::montantEnLettres(montant(m), Session::courante().Symbole_monnaie);
+    for (const QString& ligne : lignes)
+        sortie << ligne << u'\n';
+    return 0;
+}
+
+int factureLoyer(const QStringList& arguments, QTextStream& sortie) {
+    const QString usageVerbe = QStringLiteral("invoice-rent CHEMIN --person CODE --period INDICE "
+                                              "[--number NUMERO] [--symbole SYMBOLE]");
+    const Arguments a =
+        analyser(arguments, {QStringLiteral("--person"), QStringLiteral("--period"),
+                             QStringLiteral("--number"), QStringLiteral("--symbole")});
+    if (a.positionnels.size() != 1 || !a.options.contains(QStringLiteral("--person")) ||
+        !a.options.contains(QStringLiteral("--period")))
+        usage(usageVerbe);
+    const int code = entier(a, QStringLiteral("--person"), 0, 1);
+    const int indice = entier(a, QStringLiteral("--period"), 0, 1);
+    Facturation::Proprietes_facture options;
+    if (a.options.contains(QStringLiteral("--number"))) {
+        options.Numerotation_automatique = false;
+        options.Numero_manuel = a.options.value(QStringLiteral("--number"));
+    }
+    appliquerSymbole(a);
+    return surLaBase(a.positionnels, usageVerbe, [&](const QSqlDatabase& db) {
+        const QString numero =
+            Facturation::numeroIndividuel(db, options, Facturation::FamilleFacture::Loyer, indice);
+        const std::optional<qint64> cle = Declarations::creerFactureLoyer(
+            db, code, indice, numero, options, QDate::currentDate());
+        if (!cle)
+            throw LogeraError(3021,
+                              QStringLiteral("Aucune personne ne porte le code %1.").arg(code));
+        QSqlQuery q = Sql::executer(
+            db, QStringLiteral("SELECT * FROM [Factures loyer] WHERE [Numero Auto]=?"), {*cle});
+        q.next();
+        const QSqlRecord ligne = q.record();
+        for (int i = 0; i < ligne.count(); ++i)
+            sortie << ligne.fieldName(i) << QStringLiteral(" : ") << ligne.value(i).toString()
+                   << u'\n';
+        return 0;
+    });
 }
 
 } // namespace Commandes

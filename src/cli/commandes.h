@@ -13,5 +13,7 @@ int info(const QStringList& arguments, QTextStream& sortie);
 int recalc(const QStringList& arguments, QTextStream& sortie);
 int reviserLoyers(const QStringList& arguments, QTextStream& sortie);
 int premierDemarrage(const QStringList& arguments, QTextStream& sortie);
+int enLettres(const QStringList& arguments, QTextStream& sortie);
+int factureLoyer(const QStringList& arguments, QTextStream& sortie);
 
 } // namespace Commandes

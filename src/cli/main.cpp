@@ -27,7 +27,14 @@ const char* const Aide =
     "nombre de personnes révisées\n"
     "  first-run [--persons N]                  crée la base de démonstration à "
     "l'emplacement par défaut\n"
-    "                                           lorsqu'aucune source de données n'existe\n";
+    "                                           lorsqu'aucune source de données n'existe\n"
+    "  words [--symbole S] [--] MONTANT...      écrit chaque montant en lettres, une ligne "
+    "chacun ;\n"
+    "                                           point décimal, montants négatifs après --\n"
+    "  invoice-rent CHEMIN --person CODE --period INDICE [--number NUMERO] [--symbole S]\n"
+    "                                           crée la facture de loyer d'une personne pour "
+    "une période\n"
+    "                                           et écrit sa ligne\n";
 
 } // namespace
 
@@ -54,6 +61,8 @@ int main(int argc, char* argv[]) {
         {QStringLiteral("first-run"), Commandes::premierDemarrage},
         {QStringLiteral("recalc"), Commandes::recalc},
         {QStringLiteral("revise-rents"), Commandes::reviserLoyers},
+        {QStringLiteral("words"), Commandes::enLettres},
+        {QStringLiteral("invoice-rent"), Commandes::factureLoyer},
     };
     const auto verbe = verbes.find(arguments[0]);
     if (verbe == verbes.end()) {

@@ -41,8 +41,11 @@ bool SaisieDecimale::eventFilter(QObject* objet, QEvent* evenement) {
         }
         break;
     case QEvent::FocusOut:
-        if (!m_options.valeurSiVide.isEmpty() && m_boite->text().trimmed().isEmpty())
+        if (!m_options.valeurSiVide.isEmpty() && m_boite->text().trimmed().isEmpty()) {
+            // The user emptied the box: the value put back is the user's.
             m_boite->setText(m_options.valeurSiVide);
+            m_boite->setModified(true);
+        }
         break;
     default:
         break;

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <memory>
 
 // The values of one working session, built once at start-up and read by
@@ -31,6 +32,10 @@ public:
     bool nrj_commune = false;
     bool Affichage_euro = false;
     bool Changement_annee = false;
+
+    // The person the staff record shows: "Ajout" for a creation, otherwise
+    // a `Code personnel`; set by the person search.
+    QVariant Personne_courante;
 
     // Decimal separator and currency from a locale; a non-empty symbol
     // chosen by the installation replaces the locale's own.

@@ -1,6 +1,8 @@
 #include "frmmain.h"
 
+#include "benefits/personnel.h"
 #include "benefits/recalcul.h"
+#include "benefits/recherchepersonne.h"
 #include "benefits/revisionloyer.h"
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
@@ -136,6 +138,7 @@ void frmMain::connecterCommandes() {
                      [this] { return new Gestion_utilisateurs(base()); });
     });
 
+    brancher("gestion_personnel", [this] { ouvrirRecherche(); });
     brancher("M_revision_loyer", [this] { M_revision_loyer_Click(); });
     brancher("Recalc_all", [this] { Recalc_all_Click(); });
 
@@ -174,6 +177,19 @@ void frmMain::mnuFileExit_Click() {
                           QStringLiteral("Etes vous sûr de vouloir quitter le logiciel ?"))) ==
         Message::Reponse::Oui)
         close();
+}
+
+void frmMain::ouvrirRecherche() {
+    ouvrirEnfant(QStringLiteral("Recherche_personne"),
+                 [this] { return new Recherche_personne(base(), [this] { ouvrirFiche(); }); });
+}
+
+void frmMain::ouvrirFiche() {
+    QMdiSubWindow* fenetre = ouvrirEnfant(QStringLiteral("Personnel"), [this] {
+        return new Personnel(base(), [this] { ouvrirRecherche(); });
+    });
+    if (auto* fiche = qobject_cast<Personnel*>(fenetre->widget()))
+        fiche->Form_Activate();
 }
 
 QSqlDatabase frmMain::base() const {
@@ -262,7 +278,12 @@ QMdiSubWindow* frmMain::ouvrirEnfant(const QString& nom,
     }
     QWidget* fenetre = fabrique();
     fenetre->setObjectName(nom);
-    QMdiSubWindow* sousFenetre = m_mdi->addSubWindow(fenetre);
+    // A window of fixed size has neither minimise nor maximise button.
+    const bool tailleFixe = fenetre->minimumSize() == fenetre->maximumSize();
+    QMdiSubWindow* sousFenetre = m_mdi->addSubWindow(
+        fenetre, tailleFixe ? Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                            : Qt::SubWindow);
     sousFenetre->setAttribute(Qt::WA_DeleteOnClose);
     sousFenetre->setWindowTitle(fenetre->windowTitle());
     sousFenetre->show();

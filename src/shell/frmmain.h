@@ -33,6 +33,10 @@ public:
     QMdiSubWindow* ouvrirEnfant(const QString& nom, const std::function<QWidget*()>& fabrique);
     QMdiSubWindow* enfant(const QString& nom) const;
 
+    // The person search, and the staff record on Personne_courante.
+    void ouvrirRecherche();
+    void ouvrirFiche();
+
 private:
     void connecterCommandes();
     void executer(const QString& procedure, const std::function<void()>& action);

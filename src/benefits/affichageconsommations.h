@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// Consumptions and amounts of the meter readings as the staff record shows
+// them while they are typed.
+namespace AffichageConsommations {
+
+double consommation(double ancien, double nouvel);
+
+// Consumption × the unit price as displayed (two decimals), the price taken
+// in single precision. The price text ends with the currency symbol; text
+// that is not a number throws LogeraError.
+double montant(double consommation, const QString& prixAffiche);
+
+// An electricity or gas amount: the money pattern when the currency is shown,
+// otherwise the plain number cut (not rounded) three digits after the
+// decimal separator, whole when it has no decimals.
+QString texteMontant(double montant, bool affichageEuro);
+
+QString texteIndex(double index);               // "# ##0.000"
+QString texteConsommation(double consommation); // "# ### ###.000"
+QString textePrix(double prix);                 // two decimals and the symbol
+
+// Reads a number from a box of the record, with or without the currency
+// symbol; empty text reads as 0; other text throws LogeraError naming the
+// field.
+double lire(const QString& texte, const QString& champ);
+
+} // namespace AffichageConsommations

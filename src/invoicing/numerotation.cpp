@@ -1,0 +1,70 @@
+#include "numerotation.h"
+
+#include "db/sql.h"
+
+#include <QSqlQuery>
+#include <limits>
+#include <optional>
+
+namespace Facturation {
+
+namespace {
+
+// A whole number written with digits only (blanks around it allowed), small
+// enough to be followed by the next one.
+std::optional<qint64> nombreEntier(const QString& texte) {
+    const QString t = texte.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    for (QChar c : t) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 n = t.toLongLong(&ok);
+    if (!ok || n == std::numeric_limits<qint64>::max())
+        return std::nullopt;
+    return n;
+}
+
+QString table(FamilleFacture famille) {
+    return famille == FamilleFacture::Loyer ? QStringLiteral("[Factures loyer]")
+                                            : QStringLiteral("[Factures chauffage]");
+}
+
+} // namespace
+
+QString numeroGeneration(const Proprietes_facture& options, FamilleFacture famille,
+                         int indicePeriode, int rang) {
+    if (!options.Numerotation_automatique)
+        return options.Numero_manuel;
+    if (famille == FamilleFacture::Teom)
+        return QString::number(rang);
+    return QStringLiteral("%1-%2").arg(indicePeriode).arg(rang);
+}
+
+QString numeroIndividuel(const QSqlDatabase& db, const Proprietes_facture& options,
+                         FamilleFacture famille, int mois) {
+    if (!options.Numerotation_automatique)
+        return options.Numero_manuel;
+    qint64 plusGrand = 0;
+    if (famille == FamilleFacture::Teom) {
+        QSqlQuery q =
+            Sql::executer(db, QStringLiteral("SELECT [Numero facture] FROM [Factures TEOM]"));
+        while (q.next())
+            plusGrand = std::max(plusGrand, nombreEntier(q.value(0).toString()).value_or(0));
+        return QString::number(plusGrand + 1);
+    }
+    const QString prefixe = QString::number(mois) + u'-';
+    QSqlQuery q = Sql::executer(db,
+                                QStringLiteral("SELECT [Numero facture] FROM %1 WHERE [Numero "
+                                               "facture] Like ?")
+                                    .arg(table(famille)),
+                                {prefixe + u'%'});
+    while (q.next())
+        plusGrand = std::max(plusGrand,
+                             nombreEntier(q.value(0).toString().mid(prefixe.size())).value_or(0));
+    return prefixe + QString::number(plusGrand + 1);
+}
+
+} // namespace Facturation
