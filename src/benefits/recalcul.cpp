@@ -48,15 +48,22 @@ template <typename T> std::optional<T> optionnel(const QVariant& v) {
         return static_cast<T>(v.toLongLong());
 }
 
-// Sums of one column of the rent invoices, by person, in one query.
+// Sums of one column of the rent invoices, by person, in one query; only
+// for the persons the condition selects, when one is given.
 QHash<qint64, QVariant> sommesParPersonne(const QSqlDatabase& db, const QString& colonne,
-                                          const QString& alias) {
+                                          const QString& alias, const QString& personnes = {}) {
     QHash<qint64, QVariant> sommes;
+    const QString filtre =
+        personnes.isEmpty()
+            ? QString()
+            : QStringLiteral(" WHERE [Factures loyer].[Numero personnel] IN (SELECT [Code "
+                             "personnel] FROM Personnel WHERE %1)")
+                  .arg(personnes);
     QSqlQuery q = Sql::executer(
         db, QStringLiteral("SELECT [Factures loyer].[Numero personnel], Sum([Factures loyer].[%1]) "
-                           "AS [%2] FROM [Factures loyer] GROUP BY [Factures loyer].[Numero "
+                           "AS [%2] FROM [Factures loyer]%3 GROUP BY [Factures loyer].[Numero "
                            "personnel]")
-                .arg(colonne, alias));
+                .arg(colonne, alias, filtre));
     while (q.next())
         sommes.insert(q.value(0).toLongLong(), q.value(1));
     return sommes;
@@ -140,8 +147,10 @@ BilanTraitement Recalcul_personne(const QSqlDatabase& db, const Progression& pro
     BilanTraitement bilan;
     bilan.total = nombrePersonnes(db);
     const DonneesReference ref = DonneesReference::charger(db);
+    // The fee is the sum of the rents, wanted in mode 5 only.
     const QHash<qint64, QVariant> loyers =
-        sommesParPersonne(db, QStringLiteral("Loyer"), QStringLiteral("SommeDeLoyer"));
+        sommesParPersonne(db, QStringLiteral("Loyer"), QStringLiteral("SommeDeLoyer"),
+                          QStringLiteral("Type_calcul = 5"));
 
     QSqlQuery lecture = Sql::executer(
         db, QStringLiteral("SELECT [Code personnel], Nom, Grade, [Code chauffage], Début, Fin, "

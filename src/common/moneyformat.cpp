@@ -73,6 +73,11 @@ double versNombre(const Chiffres& c, double signe) {
 } // namespace
 
 double arrondiDecimal(double valeur, int decimales) {
+    // A value that already has no more decimals needs no rounding.
+    const double echelle = std::pow(10.0, decimales);
+    const double entier = std::round(valeur * echelle);
+    if (std::fabs(valeur * echelle) < 1e13 && std::fabs(valeur * echelle - entier) < 1e-6)
+        return entier / echelle;
     return versNombre(arrondir(valeur, decimales), valeur);
 }
 

@@ -45,6 +45,9 @@ void configurer(QSqlDatabase& db) {
     // Replaced or deleted values (an old password…) are overwritten in the
     // file, not left in its free pages.
     q.exec(QStringLiteral("PRAGMA secure_delete = ON"));
+    // A page cache of 64 MiB holds the working year's tables for the runs
+    // over every person.
+    q.exec(QStringLiteral("PRAGMA cache_size = -65536"));
 }
 
 } // namespace

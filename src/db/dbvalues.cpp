@@ -43,7 +43,34 @@ QDateTime dateHeure(const QVariant& valeur) {
     return dt;
 }
 
+namespace {
+
+// The whole number written by `longueur` ASCII digits from `debut`; -1
+// when one is not a digit.
+int chiffres(const QString& t, qsizetype debut, qsizetype longueur) {
+    int n = 0;
+    for (qsizetype i = debut; i < debut + longueur; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+} // namespace
+
 QDate date(const QVariant& valeur) {
+    // Stored dates start "yyyy-MM-dd": read them straight, without the cost
+    // of a local date and time (a time-zone look-up for each value).
+    if (valeur.typeId() == QMetaType::QString) {
+        const QString t = valeur.toString();
+        if (t.size() >= 10 && t[4] == u'-' && t[7] == u'-') {
+            const int annee = chiffres(t, 0, 4), mois = chiffres(t, 5, 2), jour = chiffres(t, 8, 2);
+            if (annee >= 0 && mois >= 0 && jour >= 0 && QDate::isValid(annee, mois, jour))
+                return QDate(annee, mois, jour);
+        }
+    }
     return dateHeure(valeur).date();
 }
 
