@@ -272,7 +272,7 @@ int factureLoyer(const QStringList& arguments, QTextStream& sortie) {
         const std::optional<qint64> cle = Declarations::creerFactureLoyer(
             db, code, indice, numero, options, QDate::currentDate());
         if (!cle)
-            throw LogeraError(3021,
+            throw LogeraError(NumeroErreur::Generique,
                               QStringLiteral("Aucune personne ne porte le code %1.").arg(code));
         QSqlQuery q = Sql::executer(
             db, QStringLiteral("SELECT * FROM [Factures loyer] WHERE [Numero Auto]=?"), {*cle});

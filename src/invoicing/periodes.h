@@ -23,8 +23,7 @@ struct Periode {
     int jours() const { return static_cast<int>(debut.daysTo(fin)) + 1; }
 };
 
-// Throws LogeraError for an index outside 1 … nombrePeriodes or a year
-// without a calendar.
+// Throws LogeraError for an index outside 1 … nombrePeriodes or the year 0.
 Periode periode(Intervalle intervalle, int annee, int indice);
 
 // The label the windows show: "Janvier" … "Décembre" ("Aout" without

@@ -2,6 +2,7 @@
 
 #include "db/dbvalues.h"
 #include "db/sql.h"
+#include "invoicing/nb2mot.h"
 
 #include <QSqlRecord>
 
@@ -30,8 +31,7 @@ void lireAffichageEuro(const QSqlDatabase& db, Session& session) {
 }
 
 QString nomMonnaie(const Session& session) {
-    return session.Symbole_monnaie == QLatin1String("DZD") ? QStringLiteral("Dinar")
-                                                           : QStringLiteral("Euro");
+    return Declarations::motMonnaie(session.Symbole_monnaie);
 }
 
 QString titreFenetrePrincipale(const Session& session) {
