@@ -3,6 +3,7 @@
 #include "benefits/affichageconsommations.h"
 #include "benefits/donneesreference.h"
 #include "common/decimalentry.h"
+#include "common/fenetreenfant.h"
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
 #include "common/moneyformat.h"
@@ -435,10 +436,7 @@ void Personnel::Fermer_Click() {
 }
 
 void Personnel::fermer() {
-    if (auto* sousFenetre = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sousFenetre->close();
-    else
-        close();
+    fermerFenetre(this);
 }
 
 void Personnel::Recalcul_avantage_Click() {

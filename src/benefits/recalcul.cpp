@@ -73,6 +73,33 @@ int nombrePersonnes(const QSqlDatabase& db) {
     return Sql::valeur(db, QStringLiteral("Select count(*) as Total from personnel")).toInt();
 }
 
+// Runs `traiter` on each row of `lecture` (whose second column is the
+// person's name) in one transaction. The first error is reported and stops
+// the run; the rows already done keep their new values.
+template <typename F>
+BilanTraitement parcourir(const QSqlDatabase& db, QSqlQuery& lecture, const QString& procedure,
+                          bool nommerPersonne, const Progression& progression, F traiter) {
+    BilanTraitement bilan;
+    bilan.total = nombrePersonnes(db);
+    Transaction transaction(db);
+    while (lecture.next()) {
+        try {
+            traiter(lecture);
+        } catch (const LogeraError& erreur) {
+            bilan.interrompu = true;
+            bilan.personne = lecture.value(1).toString();
+            afficherErreurStandard(erreur.numero(), erreur.description(), procedure, Module,
+                                   nommerPersonne ? bilan.personne : QString());
+            break;
+        }
+        ++bilan.traites;
+        if (progression)
+            progression(bilan.traites, bilan.total);
+    }
+    transaction.valider();
+    return bilan;
+}
+
 } // namespace
 
 ValeursCalculees calculerPersonne(const DonneesReference& ref, const EntreesPersonne& e,
@@ -144,8 +171,6 @@ float Calcul_prestation_reelle(const QSqlDatabase& db, qint64 code) {
 }
 
 BilanTraitement Recalcul_personne(const QSqlDatabase& db, const Progression& progression) {
-    BilanTraitement bilan;
-    bilan.total = nombrePersonnes(db);
     const DonneesReference ref = DonneesReference::charger(db);
     // The fee is the sum of the rents, wanted in mode 5 only.
     const QHash<qint64, QVariant> loyers =
@@ -160,56 +185,41 @@ BilanTraitement Recalcul_personne(const QSqlDatabase& db, const Progression& pro
         db, QStringLiteral("UPDATE Personnel SET Attribut = ?, [Valeur locative brut porata] = ?, "
                            "[Chauffage Prorata] = ?, [Forfait prorata] = ?, "
                            "redevance_compensatrice_annuelle = ? WHERE [Code personnel] = ?"));
-    Transaction transaction(db);
-    while (lecture.next()) {
-        EntreesPersonne e;
-        e.code = lecture.value(0).toLongLong();
-        e.nom = lecture.value(1).toString();
-        try {
-            e.grade = optionnel<qint64>(lecture.value(2));
-            e.codeChauffage = optionnel<int>(lecture.value(3));
-            e.debut = ValeursBase::date(lecture.value(4));
-            e.fin = ValeursBase::date(lecture.value(5));
-            // The rental value as the money display shows it: two decimals.
-            const std::optional<double> vlb = optionnel<double>(lecture.value(6));
-            if (vlb)
-                e.valeurLocative = arrondiDecimal(*vlb, 2);
-            e.radiateur = optionnel<double>(lecture.value(7));
-            e.typeCalcul = optionnel<int>(lecture.value(8));
-            e.nombrePiece = optionnel<int>(lecture.value(9));
-            e.trancheSalaire = optionnel<int>(lecture.value(10));
+    return parcourir(db, lecture, QStringLiteral("Recalcul_personne"), true, progression,
+                     [&](const QSqlQuery& ligne) {
+                         EntreesPersonne e;
+                         e.code = ligne.value(0).toLongLong();
+                         e.nom = ligne.value(1).toString();
+                         e.grade = optionnel<qint64>(ligne.value(2));
+                         e.codeChauffage = optionnel<int>(ligne.value(3));
+                         e.debut = ValeursBase::date(ligne.value(4));
+                         e.fin = ValeursBase::date(ligne.value(5));
+                         // The rental value as the money display shows it: two decimals.
+                         const std::optional<double> vlb = optionnel<double>(ligne.value(6));
+                         if (vlb)
+                             e.valeurLocative = arrondiDecimal(*vlb, 2);
+                         e.radiateur = optionnel<double>(ligne.value(7));
+                         e.typeCalcul = optionnel<int>(ligne.value(8));
+                         e.nombrePiece = optionnel<int>(ligne.value(9));
+                         e.trancheSalaire = optionnel<int>(ligne.value(10));
 
-            const ValeursCalculees v = calculerPersonne(ref, e, [&] {
-                const QVariant somme = loyers.value(e.code);
-                return somme.isNull() ? 0.0f : static_cast<float>(somme.toDouble());
-            });
-            const QVariantList valeurs = {v.attribut,
-                                          v.vlbProrata,
-                                          v.chauffageProrata,
-                                          v.forfaitProrata,
-                                          static_cast<double>(v.redevance),
-                                          e.code};
-            for (int i = 0; i < valeurs.size(); ++i)
-                Sql::lier(ecriture, i, valeurs[i]);
-            Sql::executerPrepare(ecriture);
-        } catch (const LogeraError& erreur) {
-            afficherErreurStandard(erreur.numero(), erreur.description(),
-                                   QStringLiteral("Recalcul_personne"), Module, e.nom);
-            bilan.interrompu = true;
-            bilan.personne = e.nom;
-            break;
-        }
-        ++bilan.traites;
-        if (progression)
-            progression(bilan.traites, bilan.total);
-    }
-    transaction.valider();
-    return bilan;
+                         const ValeursCalculees v = calculerPersonne(ref, e, [&] {
+                             const QVariant somme = loyers.value(e.code);
+                             return somme.isNull() ? 0.0f : static_cast<float>(somme.toDouble());
+                         });
+                         const QVariantList valeurs = {v.attribut,
+                                                       v.vlbProrata,
+                                                       v.chauffageProrata,
+                                                       v.forfaitProrata,
+                                                       static_cast<double>(v.redevance),
+                                                       e.code};
+                         for (int i = 0; i < valeurs.size(); ++i)
+                             Sql::lier(ecriture, i, valeurs[i]);
+                         Sql::executerPrepare(ecriture);
+                     });
 }
 
 BilanTraitement Calcul_avance_charge_total(const QSqlDatabase& db, const Progression& progression) {
-    BilanTraitement bilan;
-    bilan.total = nombrePersonnes(db);
     const QHash<qint64, QVariant> charges = sommesParPersonne(
         db, QStringLiteral("Montant charge"), QStringLiteral("SommeDeMontant charge"));
     QSqlQuery lecture =
@@ -218,27 +228,14 @@ BilanTraitement Calcul_avance_charge_total(const QSqlDatabase& db, const Progres
     QSqlQuery ecriture = Sql::preparer(
         db, QStringLiteral(
                 "UPDATE Personnel SET [Avance charge total] = ? WHERE [Code personnel] = ?"));
-    Transaction transaction(db);
-    while (lecture.next()) {
-        const qint64 code = lecture.value(0).toLongLong();
-        try {
-            const QVariant somme = charges.value(code);
-            Sql::lier(ecriture, 0, somme.isNull() ? 0.0 : somme.toDouble());
-            Sql::lier(ecriture, 1, code);
-            Sql::executerPrepare(ecriture);
-        } catch (const LogeraError& erreur) {
-            afficherErreurStandard(erreur.numero(), erreur.description(),
-                                   QStringLiteral("Calcul_avance_charge_total"), Module);
-            bilan.interrompu = true;
-            bilan.personne = lecture.value(1).toString();
-            break;
-        }
-        ++bilan.traites;
-        if (progression)
-            progression(bilan.traites, bilan.total);
-    }
-    transaction.valider();
-    return bilan;
+    return parcourir(db, lecture, QStringLiteral("Calcul_avance_charge_total"), false, progression,
+                     [&](const QSqlQuery& ligne) {
+                         const qint64 code = ligne.value(0).toLongLong();
+                         const QVariant somme = charges.value(code);
+                         Sql::lier(ecriture, 0, somme.isNull() ? 0.0 : somme.toDouble());
+                         Sql::lier(ecriture, 1, code);
+                         Sql::executerPrepare(ecriture);
+                     });
 }
 
 } // namespace Declarations

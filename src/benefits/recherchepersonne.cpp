@@ -1,5 +1,6 @@
 #include "recherchepersonne.h"
 
+#include "common/fenetreenfant.h"
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
 #include "common/session.h"
@@ -162,8 +163,5 @@ void Recherche_personne::Fermer_Click() {
 }
 
 void Recherche_personne::fermer() {
-    if (auto* sousFenetre = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sousFenetre->close();
-    else
-        close();
+    fermerFenetre(this);
 }

@@ -1,5 +1,6 @@
 #include "gestionutilisateurs.h"
 
+#include "common/fenetreenfant.h"
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
 #include "shell/comptesutilisateurs.h"
@@ -146,12 +147,8 @@ void Gestion_utilisateurs::Appliquer_Click() {
     Fermer_Click();
 }
 
-// Closes the child window that holds this one (its close asks this one).
 void Gestion_utilisateurs::Fermer_Click() {
-    if (auto* sousFenetre = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sousFenetre->close();
-    else
-        close();
+    fermerFenetre(this);
 }
 
 void Gestion_utilisateurs::closeEvent(QCloseEvent* evenement) {
