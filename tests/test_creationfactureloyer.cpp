@@ -646,6 +646,19 @@ TEST_F(Facture, UnEchecNEnregistreRien) {
     }
 }
 
+// Services that cannot be read would make a wrong regularisation (a credit
+// of every advance): the invoice is refused instead.
+TEST_F(Facture, RegularisationSansRelevesRefusee) {
+    personne({.loyer = 300});
+    executer("UPDATE Constantes SET Regularisation_facture = -1");
+    executer("UPDATE Personnel SET [Avance charge total] = 450");
+    executer("DELETE FROM Consommations");
+    EXPECT_FALSE(Creation_facture_loyer(base.db(), 12, 12, QStringLiteral("12-1"), {}));
+    EXPECT_EQ(nombreFactures(), 0);
+    ASSERT_EQ(messages.recus.size(), 1u);
+    EXPECT_TRUE(messages.recus[0].texte.contains(QStringLiteral("Creation_facture_loyer")));
+}
+
 // The procedure form reads the session's rent options and dates today.
 TEST_F(Facture, ProcedureAvecLesOptionsDuLoyer) {
     personne({.loyer = 300});

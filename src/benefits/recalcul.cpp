@@ -141,33 +141,36 @@ float Calcul_redevance_compensatrice_annuelle(const QSqlDatabase& db, qint64 cod
     });
 }
 
+float prestationReelle(const QSqlDatabase& db, qint64 code) {
+    QSqlQuery p = Sql::executer(
+        db, QStringLiteral("SELECT * FROM Personnel WHERE [Code personnel]=?"), {code});
+    QSqlQuery c = Sql::executer(
+        db, QStringLiteral("SELECT * FROM Consommations WHERE [Code personnel]=?"), {code});
+    if (!p.next() || !c.next())
+        throw LogeraError(3021, QStringLiteral("Aucun enregistrement en cours."));
+    auto lu = [](const QSqlQuery& q, const char* colonne) {
+        return requis(optionnel<double>(q.value(QString::fromUtf8(colonne))));
+    };
+    auto montant = [&](const char* prix, const char* nouvel, const char* ancien) {
+        return lu(p, prix) * (lu(c, nouvel) - lu(c, ancien));
+    };
+    // Each line is kept in single precision before the next.
+    float t = static_cast<float>(montant("Prix_edf", "Edf_nouvel_index", "Edf_ancien_index"));
+    t = static_cast<float>(montant("Prix_edf_hc", "Edf_hc_nouvel_index", "Edf_hc_ancien_index") +
+                           t);
+    t = static_cast<float>(montant("Prix_gaz", "Gaz_nouvel_index", "Gaz_ancien_index") + t);
+    t = static_cast<float>(
+        montant("Prix_eau", "Eau_froide_nouvel_index", "Eau_froide_ancien_index") + t);
+    t = static_cast<float>(
+        montant("Prix_eau_2", "Eau_chaude_nouvel_index", "Eau_chaude_ancien_index") + t);
+    const double prestations =
+        lu(p, "Chauffage Prorata") + (lu(p, "Autres prestations") + static_cast<double>(t));
+    return static_cast<float>(arrondiPair(prestations, 3));
+}
+
 float Calcul_prestation_reelle(const QSqlDatabase& db, qint64 code) {
-    return rapporte(QStringLiteral("Calcul_prestation_reelle"), {}, [&]() -> float {
-        QSqlQuery p = Sql::executer(
-            db, QStringLiteral("SELECT * FROM Personnel WHERE [Code personnel]=?"), {code});
-        QSqlQuery c = Sql::executer(
-            db, QStringLiteral("SELECT * FROM Consommations WHERE [Code personnel]=?"), {code});
-        if (!p.next() || !c.next())
-            throw LogeraError(3021, QStringLiteral("Aucun enregistrement en cours."));
-        auto lu = [](const QSqlQuery& q, const char* colonne) {
-            return requis(optionnel<double>(q.value(QString::fromUtf8(colonne))));
-        };
-        auto montant = [&](const char* prix, const char* nouvel, const char* ancien) {
-            return lu(p, prix) * (lu(c, nouvel) - lu(c, ancien));
-        };
-        // Each line is kept in single precision before the next.
-        float t = static_cast<float>(montant("Prix_edf", "Edf_nouvel_index", "Edf_ancien_index"));
-        t = static_cast<float>(
-            montant("Prix_edf_hc", "Edf_hc_nouvel_index", "Edf_hc_ancien_index") + t);
-        t = static_cast<float>(montant("Prix_gaz", "Gaz_nouvel_index", "Gaz_ancien_index") + t);
-        t = static_cast<float>(
-            montant("Prix_eau", "Eau_froide_nouvel_index", "Eau_froide_ancien_index") + t);
-        t = static_cast<float>(
-            montant("Prix_eau_2", "Eau_chaude_nouvel_index", "Eau_chaude_ancien_index") + t);
-        const double prestations =
-            lu(p, "Chauffage Prorata") + (lu(p, "Autres prestations") + static_cast<double>(t));
-        return static_cast<float>(arrondiPair(prestations, 3));
-    });
+    return rapporte(QStringLiteral("Calcul_prestation_reelle"), {},
+                    [&] { return prestationReelle(db, code); });
 }
 
 BilanTraitement Recalcul_personne(const QSqlDatabase& db, const Progression& progression) {

@@ -51,6 +51,10 @@ float Calcul_redevance_compensatrice_annuelle(const QSqlDatabase& db, qint64 cod
 // even), single precision. Reported and 0 on failure.
 float Calcul_prestation_reelle(const QSqlDatabase& db, qint64 code);
 
+// The same, throwing LogeraError when the readings or prices cannot be
+// read: what an invoice needs, since services of 0 would be a wrong charge.
+float prestationReelle(const QSqlDatabase& db, qint64 code);
+
 // Outcome of a run over every person.
 struct BilanTraitement {
     int total = 0;

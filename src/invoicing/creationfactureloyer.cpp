@@ -62,7 +62,7 @@ LigneCharges ligneCharges(const QSqlDatabase& db, const QSqlRecord& personne,
     l.libelle = constantes.value(QStringLiteral("Libelle charge"));
     if (derniere && booleen(constantes, "Regularisation_facture")) {
         const Session& session = Session::courante();
-        const float prestations = Calcul_prestation_reelle(db, code);
+        const float prestations = prestationReelle(db, code);
         const double avances = nombre(personne, "Avance charge total");
         l.libelle = QStringLiteral("Régularisation des charges, total des prestations consommées "
                                    ": ") +
@@ -71,7 +71,7 @@ LigneCharges ligneCharges(const QSqlDatabase& db, const QSqlRecord& personne,
         l.dansLeTotal = static_cast<double>(prestations) - avances;
         l.montant = static_cast<double>(static_cast<float>(l.dansLeTotal));
     } else if (booleen(constantes, "Facturer_prestation")) {
-        const double prestations = static_cast<double>(Calcul_prestation_reelle(db, code));
+        const double prestations = static_cast<double>(prestationReelle(db, code));
         // Within the occupancy a half cent goes up.
         l.montant = arrondiPair(derniere ? prestations : prestations + 0.001, 2);
         l.dansLeTotal = prestations;
