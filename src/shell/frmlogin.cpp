@@ -23,6 +23,7 @@ frmLogin::frmLogin(const QSqlDatabase& db, QWidget* parent) : QDialog(parent), m
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("Ouverture de session"));
     setModal(true);
+    setMinimumWidth(380);
 
     m_nom = new QLineEdit(this);
     m_nom->setObjectName(QStringLiteral("txtUserName"));
