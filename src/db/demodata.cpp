@@ -132,7 +132,7 @@ void ecrireInstallation(const QSqlDatabase& db, int annee) {
         {annee, QDate(annee, 12, 31)});
 }
 
-int ecrireEtablissements(const QSqlDatabase& db, Tirage& t, int nombre) {
+void ecrireEtablissements(const QSqlDatabase& db, Tirage& t, int nombre) {
     QSqlQuery q = Sql::preparer(
         db, QStringLiteral(
                 "INSERT INTO Etablissement (Numéro, Libelle, Adresse, [Adresse 2], [Code postal], "
@@ -196,7 +196,6 @@ int ecrireEtablissements(const QSqlDatabase& db, Tirage& t, int nombre) {
             Sql::lier(q, k, valeurs[k]);
         Sql::executerPrepare(q);
     }
-    return nombre;
 }
 
 void ecrireGrades(const QSqlDatabase& db) {
