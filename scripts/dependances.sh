@@ -4,7 +4,7 @@
 LOGERA_PAQUETS=(
     g++ cmake ninja-build
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n libgl-dev
-    libsodium-dev libgtest-dev libbenchmark-dev
+    libsodium-dev libsqlite3-dev sqlite3 libgtest-dev libbenchmark-dev
 )
 
 installer_dependances() {

@@ -16,7 +16,8 @@ protected:
     void SetUp() override {
         Session::reinitialiser();
         Sql::executer(base.db(), QStringLiteral("INSERT INTO Grade ([Code grade]) VALUES (1)"));
-        for (const char* nom : {"AAB", "AAC", "BBD", "D'ALEMBERT", "100% BIO"})
+        for (const char* nom :
+             {"AAB", "AAC", "BBD", "D'ALEMBERT", "100% BIO", "ANDRÉ", "FRANÇOIS", "Émery"})
             Sql::executer(base.db(),
                           QStringLiteral("INSERT INTO Personnel (Nom, Grade) VALUES (?, 1)"),
                           {QString::fromUtf8(nom)});
@@ -78,7 +79,7 @@ TEST_F(Recherche, DebutDuNom) {
     EXPECT_EQ(chercher("ZZ"), 0);
     EXPECT_FALSE(afficherActif());
 
-    EXPECT_EQ(chercher(""), 5);
+    EXPECT_EQ(chercher(""), 8);
     EXPECT_EQ(ouvertures, 0);
     EXPECT_TRUE(messages.recus.empty());
 }
@@ -121,6 +122,21 @@ TEST_F(Recherche, AjouterDemandeUneCreation) {
     fenetre->findChild<QPushButton*>(QStringLiteral("Ajouter"))->click();
     EXPECT_EQ(ouvertures, 1);
     EXPECT_EQ(Session::courante().Personne_courante.toString(), QStringLiteral("Ajout"));
+}
+
+// Case and accents do not matter, as users type names without them.
+TEST_F(Recherche, SansCasseNiAccents) {
+    const std::pair<const char*, const char*> cas[] = {
+        {"andré", "ANDRÉ"},       {"andre", "ANDRÉ"},       {"ANDRE", "ANDRÉ"},
+        {"françois", "FRANÇOIS"}, {"francois", "FRANÇOIS"}, {"emery", "Émery"},
+    };
+    for (const auto& [texte, nom] : cas) {
+        SCOPED_TRACE(texte);
+        ouvertures = 0;
+        EXPECT_EQ(chercher(texte), 1);
+        EXPECT_EQ(nomLigne(0), QString::fromUtf8(nom));
+        EXPECT_EQ(ouvertures, 1);
+    }
 }
 
 } // namespace

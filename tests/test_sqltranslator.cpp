@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Dates, Traduction, ::testing::ValuesIn(Dates), nomDuCas
 // declared types of SQLite, and COUNTER left to the executor.
 const CasTraduction ModificationsDeTable[] = {
     {"AjoutTexte", "ALTER TABLE [Factures loyer] ADD COLUMN [Notes] TEXT;",
-     "ALTER TABLE [Factures loyer] ADD COLUMN [Notes] TEXT"},
+     "ALTER TABLE [Factures loyer] ADD COLUMN [Notes] TEXT COLLATE NOCASE"},
     {"AjoutDoubleSurTableSansCrochets", "ALTER TABLE Personnel ADD COLUMN [Prix_edf] DOUBLE;",
      "ALTER TABLE [Personnel] ADD COLUMN [Prix_edf] DOUBLE"},
     {"AjoutSingle", "ALTER TABLE [Constantes] ADD COLUMN [Icc] SINGLE;",
@@ -164,7 +164,7 @@ const CasTraduction ModificationsDeTable[] = {
     {"AjoutNomSansCrochets", "ALTER TABLE Consommations ADD COLUMN Edf_hc_ancien_index DOUBLE",
      "ALTER TABLE [Consommations] ADD COLUMN [Edf_hc_ancien_index] DOUBLE"},
     {"TailleDuTexteIgnoree", "ALTER TABLE [Grade] ADD COLUMN [type_logement] TEXT(50)",
-     "ALTER TABLE [Grade] ADD COLUMN [type_logement] TEXT"},
+     "ALTER TABLE [Grade] ADD COLUMN [type_logement] TEXT COLLATE NOCASE"},
     {"ValeurParDefautTraduite", "ALTER TABLE [Constantes] ADD COLUMN [Euro2] BIT DEFAULT True",
      "ALTER TABLE [Constantes] ADD COLUMN [Euro2] BIT DEFAULT -1"},
     {"CompteurConfieALExecuteur", "ALTER TABLE [Factures loyer] ADD COLUMN [Numero Auto] COUNTER;",
@@ -177,18 +177,18 @@ const CasTraduction ModificationsDeTable[] = {
     {"QuatreColonnesEnQuatreInstructions",
      "ALTER TABLE [Etablissement] ADD COLUMN [Adresse appartement] TEXT, [Adresse2 appartement] "
      "TEXT, [Code postal appartement] TEXT, [Ville appartement] TEXT",
-     "ALTER TABLE [Etablissement] ADD COLUMN [Adresse appartement] TEXT\n"
-     "ALTER TABLE [Etablissement] ADD COLUMN [Adresse2 appartement] TEXT\n"
-     "ALTER TABLE [Etablissement] ADD COLUMN [Code postal appartement] TEXT\n"
-     "ALTER TABLE [Etablissement] ADD COLUMN [Ville appartement] TEXT"},
+     "ALTER TABLE [Etablissement] ADD COLUMN [Adresse appartement] TEXT COLLATE NOCASE\n"
+     "ALTER TABLE [Etablissement] ADD COLUMN [Adresse2 appartement] TEXT COLLATE NOCASE\n"
+     "ALTER TABLE [Etablissement] ADD COLUMN [Code postal appartement] TEXT COLLATE NOCASE\n"
+     "ALTER TABLE [Etablissement] ADD COLUMN [Ville appartement] TEXT COLLATE NOCASE"},
     {"TypesMelesDansUneInstruction",
      "ALTER TABLE [Factures loyer] ADD COLUMN [Montant chauffage] SINGLE, [Libelle chauffage] "
      "TEXT",
      "ALTER TABLE [Factures loyer] ADD COLUMN [Montant chauffage] SINGLE\n"
-     "ALTER TABLE [Factures loyer] ADD COLUMN [Libelle chauffage] TEXT"},
+     "ALTER TABLE [Factures loyer] ADD COLUMN [Libelle chauffage] TEXT COLLATE NOCASE"},
     {"CompteurParmiDAutresColonnes",
      "ALTER TABLE [Factures loyer] ADD COLUMN [Notes] TEXT, [Numero Auto] COUNTER, [Total] DOUBLE",
-     "ALTER TABLE [Factures loyer] ADD COLUMN [Notes] TEXT\n"
+     "ALTER TABLE [Factures loyer] ADD COLUMN [Notes] TEXT COLLATE NOCASE\n"
      "compteur [Factures loyer].[Numero Auto]\n"
      "ALTER TABLE [Factures loyer] ADD COLUMN [Total] DOUBLE"},
     {"SuppressionDeColonne",
@@ -199,7 +199,8 @@ const CasTraduction ModificationsDeTable[] = {
     {"CreationAvecCompteurEtContrainte",
      "CREATE TABLE T ([Code] COUNTER, [Nom] TEXT CHECK ([Nom] <> \"\"), [Actif] BIT DEFAULT "
      "False, CONSTRAINT [Lien] FOREIGN KEY ([Code]) REFERENCES [Autre] ([Code]));",
-     "CREATE TABLE [T] ([Code] INTEGER PRIMARY KEY AUTOINCREMENT, [Nom] TEXT CHECK ([Nom] <> "
+     "CREATE TABLE [T] ([Code] INTEGER PRIMARY KEY AUTOINCREMENT, [Nom] TEXT COLLATE NOCASE CHECK "
+     "([Nom] <> "
      "''), [Actif] BIT DEFAULT 0, CONSTRAINT [Lien] FOREIGN KEY ([Code]) REFERENCES [Autre] "
      "([Code]))"},
 };

@@ -1,5 +1,7 @@
 #include "connexion.h"
 
+#include "comparaisonfrancaise.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -40,6 +42,8 @@ QSqlDatabase nouvelleConnexion(const QString& nom) {
 }
 
 void configurer(QSqlDatabase& db) {
+    // French sorting and searching on every text column.
+    ComparaisonFrancaise::installer(db);
     QSqlQuery q(db);
     q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     // Replaced or deleted values (an old password…) are overwritten in the
@@ -62,6 +66,7 @@ QSqlDatabase ouvrirFichier(const QString& chemin, const QString& nom) {
         QStringLiteral("?mode=rw"));
     if (!db.open()) {
         const QString texte = db.lastError().text();
+        db = QSqlDatabase();
         fermer(nom);
         inaccessible(QStringLiteral("Impossible d'ouvrir « %1 » : %2").arg(chemin, texte));
     }
@@ -70,7 +75,9 @@ QSqlDatabase ouvrirFichier(const QString& chemin, const QString& nom) {
     if (!q.exec(QStringLiteral("SELECT [Version de la base] FROM Systeme"))) {
         const QSqlError e = q.lastError();
         const QString texte = e.databaseText();
+        // Nothing may still hold the connection when it is removed.
         q = QSqlQuery();
+        db = QSqlDatabase();
         fermer(nom);
         if (texte.contains(QLatin1String("locked")) || texte.contains(QLatin1String("busy")))
             inaccessible(QStringLiteral("Le fichier « %1 » est verrouillé par un autre programme.")
@@ -97,6 +104,7 @@ QSqlDatabase creerFichier(const QString& chemin, const QString& nom) {
     db.setDatabaseName(chemin);
     if (!db.open()) {
         const QString texte = db.lastError().text();
+        db = QSqlDatabase();
         fermer(nom);
         throw LogeraError(NumeroErreur::Generique,
                           QStringLiteral("Impossible de créer « %1 » : %2").arg(chemin, texte));

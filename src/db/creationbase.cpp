@@ -67,7 +67,10 @@ void creerSchema(const QSqlDatabase& db, const Installation& installation) {
     for (const Schema::TableDef& t : Schema::tables()) {
         Sql::executer(db, Schema::creationTable(t, v));
         for (const Schema::IndexDef& i : t.index) {
-            Sql::executer(db, QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+            // Indexes keep the plain byte order: an index ordered by the
+            // program's French comparison would look damaged to other SQLite
+            // tools, whose NOCASE differs.
+            Sql::executer(db, QStringLiteral("CREATE %1INDEX %2 ON %3 (%4 COLLATE BINARY)")
                                   .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(),
                                        crochets(t.nom + QLatin1Char(' ') + i.colonne),
                                        crochets(t.nom), crochets(i.colonne)));

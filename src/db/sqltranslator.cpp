@@ -350,7 +350,9 @@ QString typeSqlite(const QString& typeJet) {
     if (t == QLatin1String("TEXT") || t == QLatin1String("VARCHAR") || t == QLatin1String("CHAR") ||
         t == QLatin1String("MEMO") || t == QLatin1String("LONGTEXT") ||
         t == QLatin1String("STRING"))
-        return QStringLiteral("TEXT");
+        // Texts compare as French users expect (the collation is installed
+        // on every connection).
+        return QStringLiteral("TEXT COLLATE NOCASE");
     if (t == QLatin1String("DOUBLE") || t == QLatin1String("FLOAT") || t == QLatin1String("NUMBER"))
         return QStringLiteral("DOUBLE");
     if (t == QLatin1String("SINGLE") || t == QLatin1String("REAL"))
