@@ -11,11 +11,39 @@ namespace Sql {
 
 namespace {
 
+// What the user is told when the file itself stands in the way (SQLite's
+// primary result codes); empty for the other failures.
+QString causeFichier(int code) {
+    switch (code & 0xFF) {
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        return QStringLiteral("Le fichier de données est verrouillé par un autre programme : "
+                              "rien n'a été modifié. Réessayez lorsque cet autre programme aura "
+                              "terminé.");
+    case 8: // SQLITE_READONLY
+        return QStringLiteral("Le fichier de données est en lecture seule : rien n'a été "
+                              "modifié.");
+    case 10: // SQLITE_IOERR
+        return QStringLiteral("Le fichier de données ne peut pas être lu ou écrit (erreur "
+                              "d'entrée-sortie) : rien n'a été modifié.");
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        return QStringLiteral("Le fichier de données est endommagé.");
+    case 13: // SQLITE_FULL
+        return QStringLiteral("Le disque est plein : rien n'a été modifié.");
+    default:
+        return {};
+    }
+}
+
 [[noreturn]] void echec(const QSqlError& erreur, const QString& instruction) {
     bool ok = false;
     int numero = erreur.nativeErrorCode().toInt(&ok);
     if (!ok || numero == 0)
         numero = NumeroErreur::Generique;
+    const QString cause = causeFichier(numero);
+    if (!cause.isEmpty())
+        throw LogeraError(numero, cause);
     QString texte = erreur.databaseText();
     if (texte.isEmpty())
         texte = erreur.driverText();
