@@ -22,8 +22,8 @@ public:
             reponses.pop_front();
             return r;
         }
-        return message.boutons == Message::Boutons::OuiNon ? Message::Reponse::Non
-                                                           : Message::Reponse::Ok;
+        return message.boutons == Message::Boutons::Ok ? Message::Reponse::Ok
+                                                       : Message::Reponse::Non;
     }
 
     std::vector<Message> recus;

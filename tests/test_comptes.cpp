@@ -8,12 +8,17 @@
 #include "shell/gestionutilisateurs.h"
 #include "shell/modelecomptes.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTest>
+#include <functional>
 
 namespace {
 
@@ -182,7 +187,7 @@ TEST_F(FenetreComptes, NouveauCompteEtConnexionEnregistresPuisFenetreFermee) {
 }
 
 TEST_F(FenetreComptes, EnregistrementRefuseGardeLaFenetreEtLaSaisie) {
-    saisir(0, ModeleComptes::Password, QString());
+    fenetre->modele()->retirerMotDePasse(0);
     fenetre->findChild<QCheckBox*>(QStringLiteral("Login"))->setChecked(true);
     bouton("Appliquer")->click();
     ASSERT_EQ(messages.recus.size(), 1u);
@@ -214,10 +219,170 @@ TEST_F(FenetreComptes, FermerAvecDesModificationsDemandeSiEnregistrer) {
     EXPECT_EQ(ComptesUtilisateurs::charger(base.db()).front().nom, QStringLiteral("Admin"));
 }
 
+TEST_F(FenetreComptes, FermerPuisAnnulerGardeLaFenetreEtLaSaisie) {
+    saisir(0, ModeleComptes::Nom, QStringLiteral("Administrateur"));
+    messages.reponses = {Message::Reponse::Annuler};
+    bouton("Fermer")->click();
+    ASSERT_EQ(messages.recus.size(), 1u);
+    EXPECT_EQ(messages.recus[0].boutons, Message::Boutons::OuiNonAnnuler);
+    EXPECT_EQ(mdi.subWindowList().size(), 1);
+    EXPECT_EQ(fenetre->modele()->comptes().front().nom, QStringLiteral("Administrateur"));
+    EXPECT_EQ(ComptesUtilisateurs::charger(base.db()).front().nom, QStringLiteral("Admin"));
+}
+
 TEST_F(FenetreComptes, FermerSansModificationNeDemandeRien) {
     bouton("Fermer")->click();
     EXPECT_TRUE(messages.recus.empty());
     EXPECT_TRUE(mdi.subWindowList().isEmpty());
+}
+
+// The grid driven from the keyboard and the mouse, as a user edits it.
+class SaisieDansLaGrille : public FenetreComptes {
+protected:
+    void SetUp() override {
+        FenetreComptes::SetUp();
+        mdi.resize(700, 450);
+        mdi.show();
+        QApplication::setActiveWindow(&mdi);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&mdi));
+    }
+    // Opens the cell's editor with F2 and gives it back.
+    QLineEdit* editer(int ligne, int colonne) {
+        QTableView* t = fenetre->tableau();
+        t->setFocus();
+        t->setCurrentIndex(fenetre->modele()->index(ligne, colonne));
+        QTest::keyClick(t, Qt::Key_F2);
+        return qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    }
+    void cliquerCellule(int ligne, int colonne) {
+        QTableView* t = fenetre->tableau();
+        const QRect r = t->visualRect(fenetre->modele()->index(ligne, colonne));
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    void enregistrer() { QTest::mouseClick(bouton("Appliquer"), Qt::LeftButton); }
+    // "Enregistrer" closes the window: a new one on the stored accounts.
+    void rouvrir() {
+        sousFenetre = mdi.addSubWindow(fenetre = new Gestion_utilisateurs(base.db()));
+        sousFenetre->show();
+    }
+    ComptesUtilisateurs::ResultatConnexion connexion(const QString& nom, const QString& mdp) {
+        return ComptesUtilisateurs::verifierConnexion(base.db(), nom, mdp);
+    }
+};
+
+using Resultat = ComptesUtilisateurs::ResultatConnexion;
+
+// The password editor opens empty; committing it untouched keeps the
+// account's password, however the edit ends.
+TEST_F(SaisieDansLaGrille, MotDePasseIntactGardeSonEmpreinte) {
+    const QString avant = ComptesUtilisateurs::charger(base.db()).front().motDePasseStocke;
+    const struct {
+        const char* nom;
+        std::function<void()> saisie;
+        const char* nomAttendu;
+    } cas[] = {
+        {"renommer_puis_tabulation",
+         [this] {
+             QLineEdit* nom = editer(0, ModeleComptes::Nom);
+             ASSERT_NE(nom, nullptr);
+             QTest::keyClick(nom, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(nom, QStringLiteral("Administrateur"));
+             QTest::keyClick(nom, Qt::Key_Tab);
+             QLineEdit* mdp = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+             ASSERT_NE(mdp, nullptr);
+             EXPECT_EQ(mdp->echoMode(), QLineEdit::Password);
+             EXPECT_TRUE(mdp->text().isEmpty());
+             QTest::keyClick(mdp, Qt::Key_Tab);
+         },
+         "Administrateur"},
+        {"entree",
+         [this] {
+             QLineEdit* mdp = editer(0, ModeleComptes::Password);
+             ASSERT_NE(mdp, nullptr);
+             QTest::keyClick(mdp, Qt::Key_Return);
+         },
+         "Admin"},
+        {"clic_ailleurs",
+         [this] {
+             ASSERT_NE(editer(0, ModeleComptes::Password), nullptr);
+             cliquerCellule(0, ModeleComptes::Code);
+         },
+         "Admin"},
+        {"enregistrer_editeur_ouvert",
+         [this] { ASSERT_NE(editer(0, ModeleComptes::Password), nullptr); }, "Admin"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        if (fenetre->isHidden()) {
+            Sql::executer(base.db(), QStringLiteral("UPDATE Utilisateur SET Nom = 'Admin'"));
+            rouvrir();
+        }
+        c.saisie();
+        enregistrer();
+        EXPECT_TRUE(messages.recus.empty());
+        EXPECT_EQ(connexion(QString::fromLatin1(c.nomAttendu), QStringLiteral("Premier-1")),
+                  Resultat::Acceptee);
+        EXPECT_EQ(ComptesUtilisateurs::charger(base.db()).front().motDePasseStocke, avant);
+    }
+}
+
+TEST_F(SaisieDansLaGrille, MotDePasseTapeRemplaceLAncien) {
+    QLineEdit* mdp = editer(0, ModeleComptes::Password);
+    ASSERT_NE(mdp, nullptr);
+    QTest::keyClicks(mdp, QStringLiteral("Nouveau-3"));
+    QTest::keyClick(mdp, Qt::Key_Return);
+    enregistrer();
+    EXPECT_TRUE(messages.recus.empty());
+    EXPECT_EQ(connexion(QStringLiteral("Admin"), QStringLiteral("Nouveau-3")), Resultat::Acceptee);
+    EXPECT_EQ(connexion(QStringLiteral("Admin"), QStringLiteral("Premier-1")),
+              Resultat::MotDePasseIncorrect);
+    aucunMotDePasseEnClair(base, {QStringLiteral("Premier-1"), QStringLiteral("Nouveau-3")});
+}
+
+// Taking a password away is its own action, on a button and on the grid's
+// context menu, after a question.
+TEST_F(SaisieDansLaGrille, MotDePasseSupprimeApresQuestion) {
+    for (const char* moyen : {"bouton", "menu"}) {
+        SCOPED_TRACE(moyen);
+        QAction* menu = fenetre->findChild<QAction*>(QStringLiteral("Menu_supprimer_mot_de_passe"));
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(fenetre->tableau()->actions().contains(menu));
+        auto declencher = [&] {
+            if (QLatin1String(moyen) == QLatin1String("bouton"))
+                QTest::mouseClick(bouton("Supprimer_mot_de_passe"), Qt::LeftButton);
+            else
+                menu->trigger();
+        };
+        cliquerCellule(0, ModeleComptes::Nom);
+        EXPECT_TRUE(bouton("Supprimer_mot_de_passe")->isEnabled());
+        const QModelIndex cellule = fenetre->modele()->index(0, ModeleComptes::Password);
+
+        messages.reponses = {Message::Reponse::Non};
+        declencher();
+        ASSERT_EQ(messages.recus.size(), 1u);
+        EXPECT_EQ(messages.recus[0].icone, Message::Icone::Question);
+        EXPECT_TRUE(messages.recus[0].texte.contains(QStringLiteral("« Admin »")));
+        EXPECT_EQ(fenetre->modele()->data(cellule, Qt::DisplayRole).toString(),
+                  QStringLiteral("••••••••"));
+
+        messages.reponses = {Message::Reponse::Oui};
+        declencher();
+        EXPECT_TRUE(fenetre->modele()->data(cellule, Qt::DisplayRole).toString().isEmpty());
+        EXPECT_FALSE(bouton("Supprimer_mot_de_passe")->isEnabled());
+        EXPECT_FALSE(menu->isEnabled());
+        messages.recus.clear();
+        enregistrer();
+        EXPECT_TRUE(messages.recus.empty());
+        EXPECT_EQ(connexion(QStringLiteral("Admin"), QStringLiteral("Premier-1")),
+                  Resultat::MotDePasseIncorrect);
+        EXPECT_TRUE(ComptesUtilisateurs::charger(base.db()).front().motDePasseStocke.isEmpty());
+
+        // Put back for the other way.
+        QList<Compte> comptes = ComptesUtilisateurs::charger(base.db());
+        comptes[0].nouveauMotDePasse = QStringLiteral("Premier-1");
+        ComptesUtilisateurs::enregistrer(base.db(), comptes, false);
+        rouvrir();
+    }
 }
 
 } // namespace

@@ -5,7 +5,10 @@
 #include "fixture.h"
 #include "messagesenregistres.h"
 #include "shell/chargementsession.h"
+#include "shell/comptesutilisateurs.h"
 #include "shell/frmmain.h"
+#include "shell/gestionutilisateurs.h"
+#include "shell/modelecomptes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -232,6 +235,104 @@ TEST_F(FenetrePrincipale, QuitterReponduNonNeChangeRien) {
     messages.reponses = {Message::Reponse::Oui};
     declencher("mnuFileExit");
     EXPECT_FALSE(fenetre->isVisible());
+}
+
+// Quitting with an unsaved account: the quit question (menu and toolbar
+// only), then the accounts window's own question; "Annuler" keeps the
+// program open with every window and what was typed.
+struct CasSortie {
+    const char* nom;
+    const char* source; // "menu", "barre" or "case" (the window's close box)
+    std::vector<Message::Reponse> reponses;
+    size_t questions;
+    bool questionDesComptes; // the last question is the accounts window's
+    bool fermee;
+    bool enregistre;
+};
+
+void PrintTo(const CasSortie& c, std::ostream* os) {
+    *os << c.nom;
+}
+
+class SortieAvecSaisieEnCours : public FenetrePrincipale,
+                                public ::testing::WithParamInterface<CasSortie> {};
+
+TEST_P(SortieAvecSaisieEnCours, ChaqueFenetreEstConsultee) {
+    const CasSortie& c = GetParam();
+    declencher("utilisateur");
+    auto* comptes = qobject_cast<Gestion_utilisateurs*>(
+        fenetre->enfant(QStringLiteral("Gestion_utilisateurs"))->widget());
+    ASSERT_NE(comptes, nullptr);
+    ModeleComptes* modele = comptes->modele();
+    ASSERT_TRUE(modele->setData(modele->index(0, ModeleComptes::Nom), QStringLiteral("Marie")));
+    ASSERT_TRUE(
+        modele->setData(modele->index(0, ModeleComptes::Password), QStringLiteral("Secret-1")));
+    // Another window in front, with nothing to save: asked first, it must
+    // not go while the quit can still be called off.
+    boiteDansUnEnfant();
+
+    messages.reponses.assign(c.reponses.begin(), c.reponses.end());
+    const QString source = QString::fromLatin1(c.source);
+    if (source == QLatin1String("menu"))
+        declencher("mnuFileExit");
+    else if (source == QLatin1String("barre"))
+        fenetre->bouton(QStringLiteral("Quitter"))->trigger();
+    else
+        fenetre->close();
+
+    ASSERT_EQ(messages.recus.size(), c.questions);
+    if (source != QLatin1String("case")) {
+        EXPECT_EQ(messages.recus.front().titre, QStringLiteral("Sortie du logiciel"));
+    }
+    EXPECT_EQ(messages.recus.back().titre == QLatin1String("Gestion des utilisateurs") &&
+                  messages.recus.back().boutons == Message::Boutons::OuiNonAnnuler,
+              c.questionDesComptes);
+    EXPECT_EQ(fenetre->isVisible(), !c.fermee);
+    const QList<ComptesUtilisateurs::Compte> stockes = ComptesUtilisateurs::charger(base.db());
+    ASSERT_EQ(stockes.size(), c.enregistre ? 1 : 0);
+    if (c.enregistre) {
+        EXPECT_EQ(ComptesUtilisateurs::verifierConnexion(base.db(), QStringLiteral("Marie"),
+                                                         QStringLiteral("Secret-1")),
+                  ComptesUtilisateurs::ResultatConnexion::Acceptee);
+    }
+    if (!c.fermee) {
+        EXPECT_NE(fenetre->enfant(QStringLiteral("Essai")), nullptr);
+        ASSERT_NE(fenetre->enfant(QStringLiteral("Gestion_utilisateurs")), nullptr);
+        EXPECT_TRUE(fenetre->enfant(QStringLiteral("Gestion_utilisateurs"))->isVisible());
+        ASSERT_EQ(modele->rowCount(), 2);
+        EXPECT_EQ(modele->data(modele->index(0, ModeleComptes::Nom), Qt::DisplayRole).toString(),
+                  QStringLiteral("Marie"));
+    }
+}
+
+using R = Message::Reponse;
+INSTANTIATE_TEST_SUITE_P(
+    Cas, SortieAvecSaisieEnCours,
+    ::testing::Values(
+        CasSortie{"quitter_repondu_non", "menu", {R::Non}, 1, false, false, false},
+        CasSortie{"menu_annuler", "menu", {R::Oui, R::Annuler}, 2, true, false, false},
+        CasSortie{"barre_annuler", "barre", {R::Oui, R::Annuler}, 2, true, false, false},
+        CasSortie{"case_annuler", "case", {R::Annuler}, 1, true, false, false},
+        CasSortie{"menu_non", "menu", {R::Oui, R::Non}, 2, true, true, false},
+        CasSortie{"case_non", "case", {R::Non}, 1, true, true, false},
+        CasSortie{"menu_oui", "menu", {R::Oui, R::Oui}, 2, true, true, true},
+        CasSortie{"case_oui", "case", {R::Oui}, 1, true, true, true}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+// A save refused at the question keeps the program open.
+TEST_F(FenetrePrincipale, SortieArreteeParUnEnregistrementRefuse) {
+    declencher("utilisateur");
+    auto* comptes = qobject_cast<Gestion_utilisateurs*>(
+        fenetre->enfant(QStringLiteral("Gestion_utilisateurs"))->widget());
+    ModeleComptes* modele = comptes->modele();
+    ASSERT_TRUE(
+        modele->setData(modele->index(0, ModeleComptes::Password), QStringLiteral("Sans-nom")));
+    messages.reponses = {Message::Reponse::Oui};
+    fenetre->close();
+    ASSERT_EQ(messages.recus.size(), 2u);
+    EXPECT_TRUE(messages.recus[1].titre.startsWith(QStringLiteral("Erreur n°")));
+    EXPECT_TRUE(fenetre->isVisible());
+    EXPECT_NE(fenetre->enfant(QStringLiteral("Gestion_utilisateurs")), nullptr);
 }
 
 TEST_F(FenetrePrincipale, CouperSansSelectionLaisseLaBoiteEtVideLePressePapiers) {

@@ -18,7 +18,7 @@ namespace {
 
 using R = ComptesUtilisateurs::ResultatConnexion;
 
-// Accounts as an installation may hold them: hashed passwords, one still
+// Accounts as an installation may hold them: hashed passwords, some still
 // in clear from an older version, one without password.
 void comptesDEssai(const QSqlDatabase& db) {
     const QString insertion =
@@ -29,6 +29,7 @@ void comptesDEssai(const QSqlDatabase& db) {
     Sql::executer(db, insertion, {3, QStringLiteral("Vide"), QVariant()});
     Sql::executer(db, insertion,
                   {4, QStringLiteral("D'Alembert"), MotDePasse::hacher(QStringLiteral("l'été"))});
+    Sql::executer(db, insertion, {5, QStringLiteral("Hélène"), QStringLiteral("Cle-5")});
 }
 
 struct CasConnexion {
@@ -45,6 +46,9 @@ void PrintTo(const CasConnexion& c, std::ostream* os) {
 const CasConnexion CasDeConnexion[] = {
     {"utilisateur_inconnu", "Inconnu", "Secret", R::UtilisateurInconnu},
     {"nom_dans_une_autre_casse", "admin", "Secret", R::UtilisateurInconnu},
+    {"nom_sans_ses_accents", "Helene", "Cle-5", R::UtilisateurInconnu},
+    {"nom_accentue_en_majuscules", "HÉLÈNE", "Cle-5", R::UtilisateurInconnu},
+    {"nom_accentue_exact", "Hélène", "Cle-5", R::Acceptee},
     {"nom_vide", "", "", R::UtilisateurInconnu},
     {"mot_de_passe_exact", "Admin", "Secret", R::Acceptee},
     {"mot_de_passe_dans_une_autre_casse", "Admin", "secret", R::MotDePasseIncorrect},

@@ -11,6 +11,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -34,6 +35,7 @@ protected:
         Session::courante().appliquerLocale(QLocale(QLocale::French, QLocale::France));
         Facturation::Proprietes_loyer() = {};
         Facturation::Proprietes_chauffage() = {};
+        Facturation::Proprietes_teom() = {};
     }
     void TearDown() override { Session::reinitialiser(); }
 
@@ -102,6 +104,7 @@ TEST_F(DialogueProprietes, MontantReformateOuRemisAZero) {
 TEST_F(DialogueProprietes, MontantIncorrectNeChangeAucuneOption) {
     ProprieteFacture d(base.db(), ProprieteFacture::Famille::Loyer);
     controle<QCheckBox>(d, "Numerotation_auto")->setChecked(false);
+    controle<QLineEdit>(d, "Numerotation_manuelle")->setText(QStringLiteral("2024-A"));
     controle<QCheckBox>(d, "Insertion")->setChecked(true);
     controle<QLineEdit>(d, "Montant_ligne")->setText(QStringLiteral("beaucoup"));
     controle<QPushButton>(d, "Continuer")->click();
@@ -111,6 +114,50 @@ TEST_F(DialogueProprietes, MontantIncorrectNeChangeAucuneOption) {
         QStringLiteral("Procédure : Continuer_Click\nModule : Propriete_facture_loyer")));
     EXPECT_TRUE(Facturation::Proprietes_loyer().Numerotation_automatique);
     EXPECT_FALSE(Facturation::Proprietes_loyer().Ligne_libre_demandee);
+}
+
+// A manual numbering without its number is refused before the dialog
+// closes: a message, the focus back in the number box, no option changed.
+TEST_F(DialogueProprietes, NumeroManuelVideRefuse) {
+    const struct {
+        ProprieteFacture::Famille famille;
+        const char* numero;
+    } cas[] = {{ProprieteFacture::Famille::Loyer, ""},
+               {ProprieteFacture::Famille::Loyer, "   "},
+               {ProprieteFacture::Famille::Teom, ""}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.numero);
+        messages.recus.clear();
+        Facturation::Proprietes_loyer() = {};
+        Facturation::Proprietes_teom() = {};
+        ProprieteFacture d(base.db(), c.famille);
+        const Facturation::Proprietes_facture& options =
+            c.famille == ProprieteFacture::Famille::Loyer ? Facturation::Proprietes_loyer()
+                                                          : Facturation::Proprietes_teom();
+        d.show();
+        QApplication::setActiveWindow(&d);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        QTest::mouseClick(controle<QCheckBox>(d, "Numerotation_auto"), Qt::LeftButton);
+        auto* numero = controle<QLineEdit>(d, "Numerotation_manuelle");
+        QTest::keyClicks(numero, QString::fromLatin1(c.numero));
+        auto* continuer = controle<QPushButton>(d, "Continuer");
+        QTest::mouseClick(continuer, Qt::LeftButton);
+        EXPECT_FALSE(d.Ok);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(numero->hasFocus());
+        ASSERT_EQ(messages.recus.size(), 1u);
+        EXPECT_EQ(messages.recus[0].icone, Message::Icone::Information);
+        EXPECT_EQ(messages.recus[0].texte,
+                  QStringLiteral("Indiquez le numéro de la facture, ou cochez « Numérotation "
+                                 "automatique »."));
+        EXPECT_TRUE(options.Numerotation_automatique);
+
+        numero->setText(QStringLiteral("2024-7"));
+        QTest::mouseClick(continuer, Qt::LeftButton);
+        EXPECT_TRUE(d.Ok);
+        EXPECT_FALSE(options.Numerotation_automatique);
+        EXPECT_EQ(options.Numero_manuel, QStringLiteral("2024-7"));
+    }
 }
 
 TEST_F(DialogueProprietes, FermerLaisseOkFaux) {

@@ -13,7 +13,7 @@ public:
         if (!message.titre.isEmpty())
             erreurs << message.titre << QStringLiteral(" : ");
         erreurs << QString(message.texte).replace(u'\n', QStringLiteral(" - ")) << Qt::endl;
-        return message.boutons == Message::Boutons::OuiNon ? Message::Reponse::Non
-                                                           : Message::Reponse::Ok;
+        return message.boutons == Message::Boutons::Ok ? Message::Reponse::Ok
+                                                       : Message::Reponse::Non;
     }
 };

@@ -1,10 +1,17 @@
 #include "fenetreenfant.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMdiSubWindow>
 
-void fermerFenetre(QWidget* fenetre) {
+bool fermerFenetre(QWidget* fenetre) {
     if (auto* cadre = qobject_cast<QMdiSubWindow*>(fenetre->parentWidget()))
-        cadre->close();
-    else
-        fenetre->close();
+        return cadre->close();
+    return fenetre->close();
+}
+
+bool fermetureAcceptee(QWidget* fenetre) {
+    QCloseEvent demande;
+    QCoreApplication::sendEvent(fenetre, &demande);
+    return demande.isAccepted();
 }

@@ -5,8 +5,8 @@ namespace {
 class ServiceSilencieux : public MessageService {
 public:
     Message::Reponse afficher(const Message& message) override {
-        return message.boutons == Message::Boutons::OuiNon ? Message::Reponse::Non
-                                                           : Message::Reponse::Ok;
+        return message.boutons == Message::Boutons::Ok ? Message::Reponse::Ok
+                                                       : Message::Reponse::Non;
     }
 };
 
@@ -46,6 +46,10 @@ Message erreurAncienne(int numero, const QString& description, const QString& pr
 
 Message question(const QString& titre, const QString& texte) {
     return {Message::Icone::Question, Message::Boutons::OuiNon, titre, texte};
+}
+
+Message questionAnnulable(const QString& titre, const QString& texte) {
+    return {Message::Icone::Question, Message::Boutons::OuiNonAnnuler, titre, texte};
 }
 
 Message information(const QString& titre, const QString& texte) {

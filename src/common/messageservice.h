@@ -6,8 +6,8 @@
 // through the one MessageService, so that tests can read and answer it.
 struct Message {
     enum class Icone { Aucune, Information, Avertissement, Erreur, Question };
-    enum class Boutons { Ok, OuiNon };
-    enum class Reponse { Ok, Oui, Non };
+    enum class Boutons { Ok, OuiNon, OuiNonAnnuler };
+    enum class Reponse { Ok, Oui, Non, Annuler };
 
     Icone icone = Icone::Aucune;
     Boutons boutons = Boutons::Ok;
@@ -37,6 +37,8 @@ Message erreurAncienne(int numero, const QString& description, const QString& pr
                        const QString& module, bool feuille = false);
 
 Message question(const QString& titre, const QString& texte);
+// A question that may also be called off ("Annuler", also the Escape key).
+Message questionAnnulable(const QString& titre, const QString& texte);
 Message information(const QString& titre, const QString& texte);
 
 // Shortcuts that show through the installed service.

@@ -29,13 +29,20 @@ Message::Reponse QtMessageService::afficher(const Message& message) {
                       QApplication::activeWindow());
     if (message.titre.isEmpty())
         boite.setWindowTitle(QApplication::applicationName());
-    if (message.boutons == Message::Boutons::OuiNon) {
+    if (message.boutons != Message::Boutons::Ok) {
         QPushButton* oui = boite.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
         QPushButton* non = boite.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
+        QPushButton* annuler =
+            message.boutons == Message::Boutons::OuiNonAnnuler
+                ? boite.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole)
+                : nullptr;
         boite.setDefaultButton(oui);
-        boite.setEscapeButton(non);
+        boite.setEscapeButton(annuler ? annuler : non);
         boite.exec();
-        return boite.clickedButton() == oui ? Message::Reponse::Oui : Message::Reponse::Non;
+        if (boite.clickedButton() == oui)
+            return Message::Reponse::Oui;
+        return annuler && boite.clickedButton() == annuler ? Message::Reponse::Annuler
+                                                           : Message::Reponse::Non;
     }
     QPushButton* ok = boite.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     boite.setDefaultButton(ok);

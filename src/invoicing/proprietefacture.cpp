@@ -171,6 +171,15 @@ void ProprieteFacture::Montant_ligne_LostFocus() {
 }
 
 void ProprieteFacture::Continuer_Click() {
+    // A manual numbering needs its number: without one, no invoice could be
+    // numbered, so the dialog stays open on the box to fill in.
+    if (!m_numerotationAuto->isChecked() && m_numerotationManuelle->text().trimmed().isEmpty()) {
+        afficher(information(QStringLiteral("Numérotation des factures"),
+                             QStringLiteral("Indiquez le numéro de la facture, ou cochez "
+                                            "« Numérotation automatique ».")));
+        m_numerotationManuelle->setFocus();
+        return;
+    }
     try {
         const Session& s = Session::courante();
         // Read everything first: a wrong amount changes no option.

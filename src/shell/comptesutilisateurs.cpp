@@ -39,9 +39,11 @@ bool Compte::aUnMotDePasse() const {
 
 ResultatConnexion verifierConnexion(const QSqlDatabase& db, const QString& nom,
                                     const QString& motDePasse) {
-    QSqlQuery q = Sql::executer(
-        db, QStringLiteral("SELECT Code, Password FROM Utilisateur WHERE Nom = ? ORDER BY Code"),
-        {nom});
+    // Names are told apart by case and accents, as the accounts window warns,
+    // whatever comparison the text column uses elsewhere.
+    const QString requete = QStringLiteral(
+        "SELECT Code, Password FROM Utilisateur WHERE Nom = ? COLLATE BINARY ORDER BY Code");
+    QSqlQuery q = Sql::executer(db, requete, {nom});
     if (!q.next())
         return ResultatConnexion::UtilisateurInconnu;
     const QVariant code = q.value(0);

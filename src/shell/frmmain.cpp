@@ -4,6 +4,7 @@
 #include "benefits/recalcul.h"
 #include "benefits/recherchepersonne.h"
 #include "benefits/revisionloyer.h"
+#include "common/fenetreenfant.h"
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
 #include "common/session.h"
@@ -20,6 +21,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QLabel>
@@ -177,6 +179,25 @@ void frmMain::mnuFileExit_Click() {
                           QStringLiteral("Etes vous sûr de vouloir quitter le logiciel ?"))) ==
         Message::Reponse::Oui)
         close();
+}
+
+// Closing the main window (menu, toolbar or close box) first runs every
+// child's own closing step, the front one first, each brought forward so the
+// user sees which window asks. Nothing closes until all have agreed: one
+// refusal keeps the program open with every window and edit as it was.
+void frmMain::closeEvent(QCloseEvent* evenement) {
+    const QList<QMdiSubWindow*> fenetres = m_mdi->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = fenetres.crbegin(); it != fenetres.crend(); ++it) {
+        QMdiSubWindow* cadre = *it;
+        if (!cadre->widget())
+            continue;
+        m_mdi->setActiveSubWindow(cadre);
+        if (!fermetureAcceptee(cadre->widget())) {
+            evenement->ignore();
+            return;
+        }
+    }
+    evenement->accept();
 }
 
 void frmMain::ouvrirRecherche() {

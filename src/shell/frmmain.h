@@ -37,6 +37,9 @@ public:
     void ouvrirRecherche();
     void ouvrirFiche();
 
+protected:
+    void closeEvent(QCloseEvent* evenement) override;
+
 private:
     void connecterCommandes();
     void executer(const QString& procedure, const std::function<void()>& action);

@@ -6,13 +6,13 @@
 #include "shell/comptesutilisateurs.h"
 #include "shell/modelecomptes.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyledItemDelegate>
@@ -27,15 +27,18 @@ void erreur(const LogeraError& e, const QString& procedure) {
     afficherErreurStandard(e.numero(), e.description(), procedure, Module);
 }
 
-// Passwords are typed hidden in the grid.
+// Passwords are typed hidden in the grid; the box opens empty, and left
+// empty it keeps the password the account has.
 class DelegueMotDePasse : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
         QWidget* editeur = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* ligne = qobject_cast<QLineEdit*>(editeur))
+        if (auto* ligne = qobject_cast<QLineEdit*>(editeur)) {
             ligne->setEchoMode(QLineEdit::Password);
+            ligne->setPlaceholderText(QStringLiteral("Nouveau mot de passe"));
+        }
         return editeur;
     }
 };
@@ -72,11 +75,15 @@ Gestion_utilisateurs::Gestion_utilisateurs(const QSqlDatabase& db, QWidget* pare
 
     auto* supprimer = new QPushButton(QStringLiteral("Supprimer"), this);
     supprimer->setObjectName(QStringLiteral("Supprimer"));
+    m_supprimerMotDePasse = new QPushButton(QStringLiteral("Supprimer le mot de passe"), this);
+    m_supprimerMotDePasse->setObjectName(QStringLiteral("Supprimer_mot_de_passe"));
     auto* enregistrer = new QPushButton(QStringLiteral("Enregistrer"), this);
     enregistrer->setObjectName(QStringLiteral("Appliquer"));
     auto* fermer = new QPushButton(QStringLiteral("Fermer"), this);
     fermer->setObjectName(QStringLiteral("Fermer"));
     connect(supprimer, &QPushButton::clicked, this, &Gestion_utilisateurs::Supprimer_Click);
+    connect(m_supprimerMotDePasse, &QPushButton::clicked, this,
+            &Gestion_utilisateurs::Supprimer_mot_de_passe_Click);
     connect(enregistrer, &QPushButton::clicked, this, &Gestion_utilisateurs::Appliquer_Click);
     connect(fermer, &QPushButton::clicked, this, &Gestion_utilisateurs::Fermer_Click);
     auto* echap = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -84,6 +91,7 @@ Gestion_utilisateurs::Gestion_utilisateurs(const QSqlDatabase& db, QWidget* pare
 
     auto* boutons = new QHBoxLayout;
     boutons->addWidget(supprimer);
+    boutons->addWidget(m_supprimerMotDePasse);
     boutons->addStretch();
     boutons->addWidget(enregistrer);
     boutons->addWidget(fermer);
@@ -97,8 +105,27 @@ Gestion_utilisateurs::Gestion_utilisateurs(const QSqlDatabase& db, QWidget* pare
 
     setTabOrder(m_tableau, m_login);
     setTabOrder(m_login, supprimer);
-    setTabOrder(supprimer, enregistrer);
+    setTabOrder(supprimer, m_supprimerMotDePasse);
+    setTabOrder(m_supprimerMotDePasse, enregistrer);
     setTabOrder(enregistrer, fermer);
+
+    // The same action on the grid's context menu (a right click makes the row
+    // under the pointer current).
+    m_tableau->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* retrait = new QAction(m_supprimerMotDePasse->text(), m_tableau);
+    retrait->setObjectName(QStringLiteral("Menu_supprimer_mot_de_passe"));
+    m_tableau->addAction(retrait);
+    connect(retrait, &QAction::triggered, this,
+            &Gestion_utilisateurs::Supprimer_mot_de_passe_Click);
+    auto actualiser = [this, retrait] {
+        const bool possible = ligneAvecMotDePasse() >= 0;
+        m_supprimerMotDePasse->setEnabled(possible);
+        retrait->setEnabled(possible);
+    };
+    connect(m_tableau->selectionModel(), &QItemSelectionModel::currentChanged, this, actualiser);
+    connect(m_modele, &QAbstractItemModel::dataChanged, this, actualiser);
+    connect(m_modele, &QAbstractItemModel::modelReset, this, actualiser);
+    connect(m_modele, &QAbstractItemModel::rowsRemoved, this, actualiser);
     charger();
 }
 
@@ -130,6 +157,27 @@ void Gestion_utilisateurs::Supprimer_Click() {
     }
 }
 
+int Gestion_utilisateurs::ligneAvecMotDePasse() const {
+    const int ligne = m_tableau->currentIndex().row();
+    const bool compte = ligne >= 0 && ligne < m_modele->comptes().size();
+    return compte && m_modele->comptes().at(ligne).aUnMotDePasse() ? ligne : -1;
+}
+
+void Gestion_utilisateurs::Supprimer_mot_de_passe_Click() {
+    const int ligne = ligneAvecMotDePasse();
+    if (ligne < 0)
+        return;
+    const QString texte = QStringLiteral("Supprimer le mot de passe du compte « %1 » ? Une fois "
+                                         "les modifications enregistrées, ce compte ne pourra "
+                                         "plus ouvrir de session.")
+                              .arg(m_modele->comptes().at(ligne).nom);
+    if (afficher(question(QStringLiteral("Gestion des utilisateurs"), texte)) ==
+        Message::Reponse::Oui)
+        m_modele->retirerMotDePasse(ligne);
+}
+
+// Saves, then reads the accounts back so that new ones get their codes and
+// the window holds nothing unsaved.
 bool Gestion_utilisateurs::enregistrer() {
     try {
         ComptesUtilisateurs::enregistrer(m_db, m_modele->comptes(), m_login->isChecked());
@@ -137,32 +185,33 @@ bool Gestion_utilisateurs::enregistrer() {
         erreur(e, QStringLiteral("Appliquer_Click"));
         return false;
     }
+    charger();
     return true;
 }
 
 void Gestion_utilisateurs::Appliquer_Click() {
-    if (!enregistrer())
-        return;
-    m_fermetureAcceptee = true;
-    Fermer_Click();
+    if (enregistrer())
+        Fermer_Click();
 }
 
 void Gestion_utilisateurs::Fermer_Click() {
     fermerFenetre(this);
 }
 
+// Nothing typed is lost without the user saying so: "Oui" saves (a refused
+// save keeps the window open), "Non" lets the changes go, "Annuler" keeps the
+// window as it is. The answer is not remembered, so a quit called off by
+// another window leaves this one to ask again.
 void Gestion_utilisateurs::closeEvent(QCloseEvent* evenement) {
-    // Nothing typed is lost without the user saying so.
-    if (!m_fermetureAcceptee && modifie()) {
+    if (modifie()) {
         const Message::Reponse r = afficher(
-            question(QStringLiteral("Gestion des utilisateurs"),
-                     QStringLiteral("Les modifications n'ont pas été enregistrées. Voulez-vous les "
-                                    "enregistrer ?")));
-        if (r == Message::Reponse::Oui && !enregistrer()) {
+            questionAnnulable(QStringLiteral("Gestion des utilisateurs"),
+                              QStringLiteral("Les modifications n'ont pas été enregistrées. "
+                                             "Voulez-vous les enregistrer ?")));
+        if (r == Message::Reponse::Annuler || (r == Message::Reponse::Oui && !enregistrer())) {
             evenement->ignore();
             return;
         }
     }
-    m_fermetureAcceptee = true;
     evenement->accept();
 }

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QPushButton;
 class QTableView;
 class ModeleComptes;
 
@@ -15,6 +16,9 @@ public:
     explicit Gestion_utilisateurs(const QSqlDatabase& db, QWidget* parent = nullptr);
 
     void Supprimer_Click();
+    // Asks, then takes the current account's password away (saved by
+    // "Enregistrer", like every change of the grid).
+    void Supprimer_mot_de_passe_Click();
     void Appliquer_Click();
     void Fermer_Click();
 
@@ -28,11 +32,13 @@ private:
     void charger();
     bool enregistrer();
     bool modifie() const;
+    // The current row when it is an account with a password, else -1.
+    int ligneAvecMotDePasse() const;
 
     QSqlDatabase m_db;
     ModeleComptes* m_modele;
     QTableView* m_tableau;
     QCheckBox* m_login;
+    QPushButton* m_supprimerMotDePasse;
     bool m_loginLu = false;
-    bool m_fermetureAcceptee = false;
 };

@@ -78,11 +78,28 @@ bool ModeleComptes::setData(const QModelIndex& index, const QVariant& valeur, in
         endInsertRows();
     }
     ComptesUtilisateurs::Compte& c = m_comptes[ligne];
-    if (index.column() == Nom)
+    if (index.column() == Nom) {
+        if (texte == c.nom)
+            return true;
         c.nom = texte;
-    else
+    } else {
+        // The password box opens empty: leaving it empty keeps the password.
+        if (texte.isEmpty())
+            return false;
         c.nouveauMotDePasse = texte;
-    m_modifie = true;
-    emit dataChanged(this->index(ligne, 0), this->index(ligne, NombreColonnes - 1));
+    }
+    signalerModification(ligne);
     return true;
+}
+
+void ModeleComptes::retirerMotDePasse(int ligne) {
+    if (ligne < 0 || ligne >= m_comptes.size() || !m_comptes[ligne].aUnMotDePasse())
+        return;
+    m_comptes[ligne].nouveauMotDePasse = QString();
+    signalerModification(ligne);
+}
+
+void ModeleComptes::signalerModification(int ligne) {
+    m_modifie = true;
+    emit dataChanged(index(ligne, 0), index(ligne, NombreColonnes - 1));
 }
