@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasPeriode{"debut_en_cours_de_mois", 2023, "15/03/2023", "31/05/2023", 78 * 1200.0 / 365},
         CasPeriode{"fin_avant_la_fin_du_mois", 2023, "01/03/2023", "30/05/2023", 91 * 1200.0 / 365},
         CasPeriode{"fevrier_bissextile_mois_entier", 2024, "01/02/2024", "29/02/2024", 100},
-        CasPeriode{"jours_annee_bissextile", 2024, "15/03/2024", "31/05/2024", 78 * 1200.0 / 366}),
+        CasPeriode{"jours_annee_bissextile", 2024, "15/03/2024", "31/05/2024", 78 * 1200.0 / 366},
+        CasPeriode{"mois_entiers_sur_deux_annees", 2023, "01/11/2023", "31/01/2024", 300}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 TEST(Attribut, CodeDeChauffage) {
@@ -252,6 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CasChauffage{"mars_entier", false, 2023, "01/03/2023", "31/03/2023", 37.5},
         CasChauffage{"mars_sans_le_premier", false, 2023, "02/03/2023", "31/03/2023",
+                     30 * 450.0 / 365},
+        CasChauffage{"mars_sans_le_dernier", false, 2023, "01/03/2023", "30/03/2023",
                      30 * 450.0 / 365},
         CasChauffage{"decembre_entier", false, 2023, "01/12/2023", "31/12/2023", 37.5},
         CasChauffage{"fevrier_bissextile", false, 2024, "01/02/2024", "29/02/2024", 37.5},

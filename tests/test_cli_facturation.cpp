@@ -8,12 +8,13 @@
 
 namespace {
 
-// The usual French spelling of numbers below a billion, written here from
-// the grammar rules, apart from the program: hyphens below one hundred, "et"
-// before "un" and "onze" after the tens from twenty to seventy; "vingt" (of
-// "quatre-vingts") and "cent" multiplied take an "s" when they end the
-// number, not before "mille", which never takes one; "mille" alone, not
-// "un mille"; "million" is a noun and takes the plural.
+// The usual French spelling of numbers below a thousand milliards, written
+// here from the grammar rules, apart from the program: hyphens below one
+// hundred, "et" before "un" and "onze" after the tens from twenty to
+// seventy; "vingt" (of "quatre-vingts") and "cent" multiplied take an "s"
+// when they end the number or a count of millions or milliards, not before
+// "mille", which never takes one; "mille" alone, not "un mille"; "million"
+// and "milliard" are nouns and take the plural.
 const char* const Unites[] = {"",      "un",     "deux",     "trois",  "quatre", "cinq",
                               "six",   "sept",   "huit",     "neuf",   "dix",    "onze",
                               "douze", "treize", "quatorze", "quinze", "seize"};
@@ -56,16 +57,24 @@ QString moinsDeMille(int n, bool finDuNombre) {
     return mots.join(u' ');
 }
 
-QString enLettres(int n) {
+// A count of a noun: "deux cents millions", "un milliard".
+QString compte(int n, const char* nom) {
+    return moinsDeMille(n, true) + u' ' + QString::fromUtf8(nom) +
+           (n > 1 ? QStringLiteral("s") : QString());
+}
+
+QString enLettres(qint64 n) {
     if (n == 0)
         return QStringLiteral("zéro");
-    const int millions = n / 1000000;
-    const int milliers = n / 1000 % 1000;
-    const int reste = n % 1000;
+    const int milliards = static_cast<int>(n / 1000000000);
+    const int millions = static_cast<int>(n / 1000000 % 1000);
+    const int milliers = static_cast<int>(n / 1000 % 1000);
+    const int reste = static_cast<int>(n % 1000);
     QStringList mots;
+    if (milliards > 0)
+        mots << compte(milliards, "milliard");
     if (millions > 0)
-        mots << moinsDeMille(millions, true) +
-                    (millions > 1 ? QStringLiteral(" millions") : QStringLiteral(" million"));
+        mots << compte(millions, "million");
     if (milliers == 1)
         mots << QStringLiteral("mille");
     else if (milliers > 1)
@@ -75,7 +84,7 @@ QString enLettres(int n) {
     return mots.join(u' ');
 }
 
-QString montantAttendu(int euros, int centimes) {
+QString montantAttendu(qint64 euros, int centimes) {
     QString t = enLettres(euros) + (euros > 1 ? QStringLiteral(" Euros") : QStringLiteral(" Euro"));
     if (centimes > 0)
         t += (euros > 0 ? QStringLiteral(" et ") : QStringLiteral(" ")) + enLettres(centimes) +
@@ -137,6 +146,34 @@ TEST_F(CliFacturation, WordsSuitLOrthographeUsuelleDeZeroAUnMillion) {
         if (HasFailure())
             return;
     }
+}
+
+TEST_F(CliFacturation, WordsAuDelaDuMillion) {
+    QStringList montants, attendus;
+    for (qint64 i = 0; i < 4000; ++i) {
+        // Spread over every size up to a thousand milliards, with round
+        // counts of millions and milliards among them.
+        const qint64 n = (i * 7919 * 7919 * 7919 + i) % 1000000000000;
+        for (qint64 m : {n, n / 1000000 * 1000000, n / 1000000000 * 1000000000 + i % 3}) {
+            montants << QString::number(m);
+            attendus << montantAttendu(m, 0);
+        }
+    }
+    verifierMots(montants, attendus);
+}
+
+// The three amounts of the report, with the installation's currency word.
+TEST_F(CliFacturation, WordsCentsEtVingtsDevantMillionsEtMilliards) {
+    {
+        QSettings reglages(dossier.filePath(QStringLiteral("logera.conf")), QSettings::IniFormat);
+        reglages.setValue(QStringLiteral("Installation/Symbole_monnaie"), QStringLiteral("€"));
+    }
+    const Resultat r = cli({QStringLiteral("words"), QStringLiteral("200200200"),
+                            QStringLiteral("300000001"), QStringLiteral("200000000001")});
+    ASSERT_EQ(r.code, 0) << r.erreurs.toStdString();
+    EXPECT_EQ(r.sortie, QStringLiteral("deux cents millions deux cent mille deux cents Euros\n"
+                                       "trois cents millions un Euros\n"
+                                       "deux cents milliards un Euros\n"));
 }
 
 TEST_F(CliFacturation, WordsAvecCentimes) {
@@ -233,11 +270,56 @@ TEST_F(CliFactureLoyer, CreeLaFactureEtEcritSaLigne) {
           "fin : 2024-04-30\n", "Total : 300\n", "Loyer lettre : trois cents Euros\n",
           "Adresse_appartement : 31 rue de la Bourse\n"})
         EXPECT_TRUE(r.sortie.contains(QString::fromUtf8(ligne))) << ligne << r.sortie.toStdString();
-    r = facturer(avril);
+    r = facturer(avril + QStringList{QStringLiteral("--encore")});
     EXPECT_TRUE(r.sortie.contains(QStringLiteral("Numero facture : 4-2\n")));
-    r = facturer(avril + QStringList{QStringLiteral("--number"), QStringLiteral("A-17")});
+    r = facturer(avril + QStringList{QStringLiteral("--number"), QStringLiteral("A-17"),
+                                     QStringLiteral("--encore")});
     EXPECT_TRUE(r.sortie.contains(QStringLiteral("Numero facture : A-17\n")));
     EXPECT_EQ(nombreFactures(), 3);
+}
+
+TEST_F(CliFactureLoyer, SecondeFactureDeLaPeriodeSeulementAvecEncore) {
+    const QStringList mai = {QStringLiteral("--person"), QStringLiteral("12"),
+                             QStringLiteral("--period"), QStringLiteral("5")};
+    ASSERT_EQ(facturer(mai).code, 0);
+    Resultat r = facturer(mai);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.sortie.isEmpty());
+    EXPECT_TRUE(r.erreurs.contains(QStringLiteral("déjà une facture de loyer pour la période 5")))
+        << r.erreurs.toStdString();
+    EXPECT_EQ(nombreFactures(), 1);
+    // Another period, or the flag wherever it stands, is accepted.
+    EXPECT_EQ(facturer({QStringLiteral("--person"), QStringLiteral("12"),
+                        QStringLiteral("--period"), QStringLiteral("6")})
+                  .code,
+              0);
+    r = facturer(QStringList{QStringLiteral("--encore")} + mai);
+    EXPECT_EQ(r.code, 0) << r.erreurs.toStdString();
+    EXPECT_TRUE(r.sortie.contains(QStringLiteral("Numero facture : 5-2\n")));
+    EXPECT_EQ(nombreFactures(), 3);
+}
+
+// A leaver's last invoice regularises against the provisions invoiced so
+// far, though nobody recalculated the totals since.
+TEST_F(CliFactureLoyer, DepartRegulariseContreLesProvisionsFacturees) {
+    Sql::executer(base.db(), QStringLiteral("UPDATE Constantes SET Regularisation_facture = -1"));
+    Sql::executer(base.db(),
+                  QStringLiteral("UPDATE Personnel SET Fin = '2024-03-31', Charge = 50, [Autres "
+                                 "prestations] = 120, [Chauffage Prorata] = 0, Prix_edf = 0, "
+                                 "Prix_edf_hc = 0, Prix_gaz = 0, Prix_eau = 0, Prix_eau_2 = 0, "
+                                 "[Avance charge total] = 0"));
+    Sql::executer(base.db(),
+                  QStringLiteral("INSERT INTO Consommations VALUES (12, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+                                 "0)"));
+    Resultat r;
+    for (const char* mois : {"1", "2", "3"}) {
+        r = facturer({QStringLiteral("--person"), QStringLiteral("12"), QStringLiteral("--period"),
+                      QString::fromUtf8(mois)});
+        ASSERT_EQ(r.code, 0) << mois << r.erreurs.toStdString();
+    }
+    EXPECT_TRUE(r.sortie.contains(QStringLiteral("Montant charge : 20\n")))
+        << r.sortie.toStdString();
+    EXPECT_TRUE(r.sortie.contains(QStringLiteral("Total : 320\n")));
 }
 
 TEST_F(CliFactureLoyer, EchecSansRienEnregistrer) {

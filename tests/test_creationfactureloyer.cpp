@@ -32,7 +32,7 @@ struct Occupant {
     double charge = 0;
     double garage = 0;
     double radiateur = 0;
-    double avance = 0;
+    double avance = 0;      // charges of the invoices made before, on one earlier invoice
     double prestations = 0; // what the services consumed cost
 };
 
@@ -76,16 +76,20 @@ protected:
     }
 
     // Services are priced through "Autres prestations" alone: no meter, no
-    // heating share.
+    // heating share. The stored charge-advance total is left at 0: the
+    // invoice brings it up to date from the earlier invoice.
     void personne(const Occupant& o, qint32 code = 12) {
         executer("INSERT INTO Personnel ([Code personnel], Nom, Etablissement, Début, Fin, Loyer, "
                  "Charge, Loyer_garage, Radiateur, [Avance charge total], [Autres prestations], "
                  "[Chauffage Prorata], Prix_edf, Prix_edf_hc, Prix_gaz, Prix_eau, Prix_eau_2, "
                  "Adresse_appartement, Adresse_appartement_complement, Adresse_appartement_cp, "
-                 "Adresse_appartement_ville) VALUES (?, 'MARTIN', 1, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, "
+                 "Adresse_appartement_ville) VALUES (?, 'MARTIN', 1, ?, ?, ?, ?, ?, ?, 0, ?, 0, 0, "
                  "0, 0, 0, 0, '4 allée des Tilleuls', 'Bâtiment B', '69003', 'Lyon')",
-                 {code, o.debut, o.fin, o.loyer, o.charge, o.garage, o.radiateur, o.avance,
-                  o.prestations});
+                 {code, o.debut, o.fin, o.loyer, o.charge, o.garage, o.radiateur, o.prestations});
+        if (o.avance != 0)
+            executer("INSERT INTO [Factures loyer] ([Numero facture], [Numero personnel], Mois, "
+                     "[Montant charge]) VALUES ('avant', ?, 1, ?)",
+                     {code, o.avance});
         executer("INSERT INTO Consommations ([Code personnel], Edf_ancien_index, "
                  "Edf_nouvel_index, Gaz_ancien_index, Gaz_nouvel_index, Eau_froide_ancien_index, "
                  "Eau_froide_nouvel_index, Eau_chaude_ancien_index, Eau_chaude_nouvel_index) "
@@ -607,8 +611,10 @@ TEST_F(Facture, UnEchecNEnregistreRien) {
         const char* message; // empty: no message
     } cas[] = {
         {"personne_inconnue", "", 99, 1, "1-1", ""},
-        {"debut_vide", "UPDATE Personnel SET Début = NULL", 12, 1, "1-1", "Erreur94 ("},
-        {"fin_vide", "UPDATE Personnel SET Fin = NULL", 12, 1, "1-1", "Erreur94 ("},
+        {"debut_vide", "UPDATE Personnel SET Début = NULL", 12, 1, "1-1",
+         "Erreur94 (Début manquant pour MARTIN)"},
+        {"fin_vide", "UPDATE Personnel SET Fin = NULL", 12, 1, "1-1",
+         "Erreur94 (Fin manquante pour MARTIN)"},
         {"etablissement_introuvable",
          "UPDATE Personnel SET Adresse_appartement = NULL, Etablissement = 999", 12, 1, "1-1",
          "Erreur3021 ("},
@@ -644,6 +650,35 @@ TEST_F(Facture, UnEchecNEnregistreRien) {
             QStringLiteral(") dans la procédure Creation_facture_loyer - Module Declarations")))
             << m.texte.toStdString();
     }
+}
+
+// The regularisation is made against every charge invoiced until now, not
+// against the total as last recalculated; the total is stored.
+TEST_F(Facture, RegularisationContreLesChargesFactureesJusquIci) {
+    regler({.intervalle = "Mensuel", .regularisation = true});
+    personne({.fin = {2024, 3, 31}, .loyer = 300, .charge = 50, .prestations = 120});
+    executer("UPDATE Personnel SET [Avance charge total] = 999");
+    for (int mois : {1, 2})
+        EXPECT_DOUBLE_EQ(nombre(creer(mois), "Montant charge"), 50) << mois;
+    const QSqlRecord derniere = creer(3);
+    // 120 consumed against the 100 of January and February.
+    EXPECT_DOUBLE_EQ(nombre(derniere, "Montant charge"), 20);
+    EXPECT_DOUBLE_EQ(nombre(derniere, "Total"), 320);
+    EXPECT_TRUE(texte(derniere, "Libelle charge")
+                    .endsWith(QStringLiteral(" - Montant provisionné : 100,00 €")));
+    EXPECT_DOUBLE_EQ(
+        Sql::valeur(base.db(), QStringLiteral("SELECT [Avance charge total] FROM Personnel"))
+            .toDouble(),
+        100);
+}
+
+TEST_F(Facture, ExisteDejaPourLaPersonneEtLaPeriode) {
+    personne({.loyer = 300});
+    personne({.loyer = 300}, 13);
+    creer(4);
+    EXPECT_TRUE(factureLoyerExiste(base.db(), 12, 4));
+    EXPECT_FALSE(factureLoyerExiste(base.db(), 12, 5));
+    EXPECT_FALSE(factureLoyerExiste(base.db(), 13, 4));
 }
 
 // Services that cannot be read would make a wrong regularisation (a credit

@@ -61,7 +61,18 @@ const CasMontant CasDeMontant[] = {
     {"deux_millions", 2e6, "€", "deux millions Euros"},
     {"quatre_vingts_millions", 80e6, "€", "quatre-vingts millions Euros"},
     {"trois_cents_millions", 300e6, "€", "trois cents millions Euros"},
+    // "cents" and "vingts" keep their mark before "millions" and
+    // "milliards", which are nouns, whatever follows.
+    {"deux_cents_millions_puis_le_reste", 200200200, "€",
+     "deux cents millions deux cent mille deux cents Euros"},
+    {"trois_cents_millions_un", 300000001, "€", "trois cents millions un Euros"},
+    {"quatre_vingts_millions_cinq", 80000005, "€", "quatre-vingts millions cinq Euros"},
+    {"cent_millions_un", 100000001, "€", "cent millions un Euros"},
+    {"deux_cent_un_millions", 201000000, "€", "deux cent un millions Euros"},
     {"un_milliard", 1e9, "€", "un milliard Euros"},
+    {"deux_cents_milliards_un", 200000000001, "€", "deux cents milliards un Euros"},
+    {"quatre_vingts_milliards_deux_cent_mille", 80000200000, "€",
+     "quatre-vingts milliards deux cent mille Euros"},
     {"plus_grand_montant", 999999999999.99, "€",
      "neuf cent quatre-vingt-dix-neuf milliards neuf cent quatre-vingt-dix-neuf millions neuf "
      "cent quatre-vingt-dix-neuf mille neuf cent quatre-vingt-dix-neuf Euros et quatre-vingt-dix-"

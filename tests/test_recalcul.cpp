@@ -114,6 +114,93 @@ TEST_F(Base, DateVideArreteLeRecalculACettePersonne) {
     EXPECT_DOUBLE_EQ(colonne(c, "Attribut").toDouble(), 999);
 }
 
+// A missing input names its field, as the staff record and the settings
+// caption it, and the person, Nom then Prénom.
+TEST_F(Base, ValeurManquanteNommeLeChampEtLaPersonne) {
+    const struct {
+        const char* nom;
+        const char* preparation;
+        const char* texte;
+        const char* procedure;
+    } cas[] = {
+        {"grade", "UPDATE Personnel SET Grade = NULL", "Grade manquant", "Recalcul_personne"},
+        {"chauffage", "UPDATE Personnel SET [Code chauffage] = NULL", "Type de chauffage manquant",
+         "Recalcul_personne"},
+        {"debut", "UPDATE Personnel SET Début = NULL", "Début manquant", "Recalcul_personne"},
+        {"fin", "UPDATE Personnel SET Fin = NULL", "Fin manquante", "Recalcul_personne"},
+        {"valeur_locative", "UPDATE Personnel SET [Valeur locative brut] = NULL",
+         "Valeur locative brut manquante", "Recalcul_personne"},
+        {"radiateurs", "UPDATE Personnel SET Radiateur = NULL", "Nombre de radiateurs manquant",
+         "Recalcul_personne"},
+        {"pieces", "UPDATE Personnel SET Nombre_piece = NULL", "Nombre de pièces manquant",
+         "Recalcul_personne"},
+        {"tranche", "UPDATE Personnel SET Tranche_salaire = NULL", "Tranche de salaire manquante",
+         "Recalcul_personne"},
+        {"allocation_du_grade", "UPDATE Personnel SET Grade = 2",
+         "Montant attribué au grade 2 pour un chauffage collectif manquant", "Calcul_attribut"},
+        {"tarif_du_chauffage", "UPDATE Constantes SET [Tarif chauffage] = NULL",
+         "Montant d'un radiateur par an manquant", "Calcul_chauffage_prorata"},
+        {"forfait", "UPDATE Constantes SET Forfait = NULL; UPDATE Personnel SET Type_calcul = 3",
+         "Forfait déterminé par l'URSSAF manquant", "Calcul_forfait_secu_prorata"},
+        {"bareme", "UPDATE Declaration_fiscale SET Tranche_1_Piece_x = NULL",
+         "Montant de la tranche de salaire 1 pour un logement de plusieurs pièces manquant",
+         "Calcul_forfait_secu_prorata"},
+    };
+    for (const auto& c : cas) {
+        executer("DELETE FROM Personnel");
+        executer("UPDATE Constantes SET [Tarif chauffage] = 450, Forfait = 1000");
+        executer("UPDATE Declaration_fiscale SET Tranche_1_Piece_x = 22");
+        personne(QStringLiteral("DUPONT"));
+        executer("UPDATE Personnel SET Prénom = 'Jean'");
+        for (const QString& instruction : QString::fromUtf8(c.preparation).split(u';'))
+            Sql::executer(base.db(), instruction);
+        messages.recus.clear();
+        Recalcul_personne(base.db());
+        ASSERT_EQ(messages.recus.size(), 1u) << c.nom;
+        const Message& m = messages.recus[0];
+        EXPECT_EQ(m.titre, QStringLiteral("Erreur n°94")) << c.nom;
+        EXPECT_TRUE(m.texte.startsWith(
+            QString::fromUtf8(c.texte) + QStringLiteral(" pour DUPONT Jean\nProcédure : ") +
+            QString::fromUtf8(c.procedure) + QStringLiteral("\nModule : Declarations")))
+            << m.texte.toStdString();
+    }
+}
+
+TEST_F(Base, PrestationReelleNommeLePrixOuLIndexManquant) {
+    const struct {
+        const char* preparation;
+        const char* texte;
+    } cas[] = {
+        {"UPDATE Personnel SET Prix_eau_2 = NULL", "Prix de l'eau 2 manquant"},
+        {"UPDATE Personnel SET Prix_edf = NULL", "Prix de l'électricité manquant"},
+        {"UPDATE Consommations SET Eau_froide_ancien_index = NULL",
+         "Ancien index de l'eau manquant"},
+        {"UPDATE Consommations SET Gaz_nouvel_index = NULL", "Nouvel index du gaz manquant"},
+        {"UPDATE Personnel SET [Autres prestations] = NULL", "Autres prestations manquantes"},
+    };
+    for (const auto& c : cas) {
+        executer("DELETE FROM Consommations");
+        executer("DELETE FROM Personnel");
+        const qint64 a = personne(QStringLiteral("DUPONT"));
+        executer("UPDATE Personnel SET Prénom = 'Jean', Prix_edf = 0, Prix_edf_hc = 0, Prix_gaz = "
+                 "0, Prix_eau = 0, Prix_eau_2 = 0, [Autres prestations] = 0");
+        executer("INSERT INTO Consommations ([Code personnel], Edf_ancien_index, "
+                 "Edf_nouvel_index, Edf_hc_ancien_index, Edf_hc_nouvel_index, Gaz_ancien_index, "
+                 "Gaz_nouvel_index, Eau_froide_ancien_index, Eau_froide_nouvel_index, "
+                 "Eau_chaude_ancien_index, Eau_chaude_nouvel_index) VALUES (?, 0, 0, 0, 0, 0, 0, "
+                 "0, 0, 0, 0)",
+                 {a});
+        executer(c.preparation);
+        messages.recus.clear();
+        EXPECT_EQ(Calcul_prestation_reelle(base.db(), a), 0.0f);
+        ASSERT_EQ(messages.recus.size(), 1u) << c.texte;
+        EXPECT_TRUE(messages.recus[0].texte.startsWith(
+            QString::fromUtf8(c.texte) +
+            QStringLiteral(" pour DUPONT Jean\nProcédure : Calcul_prestation_reelle")))
+            << messages.recus[0].texte.toStdString();
+    }
+}
+
 TEST_F(Base, SansPersonneRienNEstEcrit) {
     const BilanTraitement bilan = Recalcul_personne(base.db());
     EXPECT_EQ(bilan.total, 0);

@@ -10,16 +10,22 @@ namespace {
 
 constexpr int ErreurNull = 94;
 
-double valeur(const std::optional<double>& v) {
+template <typename T> T valeur(const std::optional<T>& v, const QString& champ) {
     if (!v)
-        throw LogeraError(ErreurNull, QStringLiteral("Utilisation incorrecte de Null"));
+        throw ValeurManquante(champ);
     return *v;
 }
 
-float valeur(const std::optional<float>& v) {
-    if (!v)
-        throw LogeraError(ErreurNull, QStringLiteral("Utilisation incorrecte de Null"));
-    return *v;
+QString manquant(ValeurManquante::Accord accord) {
+    switch (accord) {
+    case ValeurManquante::Accord::Feminin:
+        return QStringLiteral("manquante");
+    case ValeurManquante::Accord::FemininPluriel:
+        return QStringLiteral("manquantes");
+    case ValeurManquante::Accord::Masculin:
+        break;
+    }
+    return QStringLiteral("manquant");
 }
 
 bool dernierJourDuMois(const QDate& d) {
@@ -27,6 +33,20 @@ bool dernierJourDuMois(const QDate& d) {
 }
 
 } // namespace
+
+ValeurManquante::ValeurManquante(const QString& champ, Accord accord, const QString& personne)
+    : LogeraError(ErreurNull,
+                  champ + u' ' + manquant(accord) +
+                      (personne.isEmpty() ? QString() : QStringLiteral(" pour ") + personne)),
+      m_champ(champ), m_accord(accord) {}
+
+ValeurManquante ValeurManquante::pour(const QString& personne) const {
+    return ValeurManquante(m_champ, m_accord, personne);
+}
+
+QString personneNommee(const QString& nom, const QString& prenom) {
+    return prenom.isEmpty() ? nom : nom + u' ' + prenom;
+}
 
 int joursInclus(const QDate& debut, const QDate& fin) {
     return static_cast<int>(debut.daysTo(fin)) + 1;
@@ -39,10 +59,15 @@ double Calcul_attribut(const DonneesReference& ref, qint64 grade, int codeChauff
         const auto g = ref.grades.constFind(grade);
         if (g == ref.grades.cend())
             throw LogeraError(3021, QStringLiteral("Aucun grade n'a le code %1.").arg(grade));
-        allocation = valeur(codeChauffage == 1 ? g->collectif : g->individuel);
+        allocation = valeur(codeChauffage == 1 ? g->collectif : g->individuel,
+                            QStringLiteral("Montant attribué au grade %1 pour un chauffage %2")
+                                .arg(grade)
+                                .arg(codeChauffage == 1 ? QStringLiteral("collectif")
+                                                        : QStringLiteral("individuel")));
     }
     if (debut.day() == 1 && dernierJourDuMois(fin)) {
-        const int mois = fin.month() - debut.month() + 1;
+        // Whole months, counted across a change of year.
+        const int mois = (fin.year() - debut.year()) * 12 + fin.month() - debut.month() + 1;
         return mois * (allocation / 12);
     }
     return joursInclus(debut, fin) * (allocation / ref.joursAnnee());
@@ -79,19 +104,26 @@ MoisEtSemaines moisEtSemaines(const QDate& debut, const QDate& fin) {
 double Calcul_forfait_secu_prorata(const DonneesReference& ref, const QDate& debut,
                                    const QDate& fin, int pieces, int tranche, bool baremeParPiece) {
     if (!baremeParPiece)
-        return joursInclus(debut, fin) * (valeur(ref.forfait) / ref.joursAnnee());
+        return joursInclus(debut, fin) *
+               (valeur(ref.forfait, QStringLiteral("Forfait déterminé par l'URSSAF")) /
+                ref.joursAnnee());
     const MoisEtSemaines p = moisEtSemaines(debut, fin);
     double c = 0;
     if (tranche >= 1 && tranche <= 8) {
         const auto& colonne = pieces == 1 ? ref.baremePiece1 : ref.baremePieceX;
-        c = valeur(colonne[static_cast<size_t>(tranche)]);
+        c = valeur(
+            colonne[static_cast<size_t>(tranche)],
+            QStringLiteral("Montant de la tranche de salaire %1 pour un logement de %2")
+                .arg(tranche)
+                .arg(pieces == 1 ? QStringLiteral("1 pièce") : QStringLiteral("plusieurs pièces")));
     }
     return c * p.mois * pieces * 0.7 + (c * 0.7 / 4) * p.semaines * pieces;
 }
 
 double Calcul_chauffage_prorata(const DonneesReference& ref, double radiateur, const QDate& debut,
                                 const QDate& fin) {
-    const double annuel = valeur(ref.tarifChauffage) * radiateur;
+    const double annuel =
+        valeur(ref.tarifChauffage, QStringLiteral("Montant d'un radiateur par an")) * radiateur;
     if (ref.chauffageProrata) {
         const float part = Recherche_quinzaine_chauffage(ref.annee, debut, fin) / 12.0f;
         return annuel * part;

@@ -2,6 +2,8 @@
 
 #include "donneesreference.h"
 
+#include "common/logeraerror.h"
+
 #include <QDate>
 #include <QString>
 
@@ -9,6 +11,28 @@
 // throws LogeraError when a value it needs is missing or unusable; the
 // procedures that call them report it and store 0, as the runs expect.
 namespace Declarations {
+
+// A value the computation needs is missing (Null): error 94, described by
+// the field's name as the bursar knows it, "manquant" agreeing with it, and
+// the person concerned when known: "Prix de l'eau 2 manquant pour DUPONT
+// Jean".
+class ValeurManquante : public LogeraError {
+public:
+    enum class Accord { Masculin, Feminin, FemininPluriel };
+
+    ValeurManquante(const QString& champ, Accord accord = Accord::Masculin,
+                    const QString& personne = {});
+
+    // The same missing field, naming the person.
+    ValeurManquante pour(const QString& personne) const;
+
+private:
+    QString m_champ;
+    Accord m_accord;
+};
+
+// A person as the messages name him: Nom then Prénom, as stored.
+QString personneNommee(const QString& nom, const QString& prenom);
 
 // Inclusive day count from S to E: (E - S) + 1.
 int joursInclus(const QDate& debut, const QDate& fin);

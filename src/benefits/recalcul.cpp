@@ -14,28 +14,38 @@ namespace Declarations {
 namespace {
 
 const QString Module = QStringLiteral("Declarations");
-constexpr int ErreurNull = 94;
+using Accord = ValeurManquante::Accord;
 
-// Runs one computation; a failure is reported and gives 0.
+// Runs one computation; a failure is reported and gives 0. `personne` is
+// the box's "Personne" line; a missing value is said of `qui`, when given.
 template <typename F>
-auto rapporte(const QString& procedure, const QString& personne, F calcul) -> decltype(calcul()) {
+auto rapporte(const QString& procedure, const QString& personne, F calcul, const QString& qui = {})
+    -> decltype(calcul()) {
     try {
-        return calcul();
+        try {
+            return calcul();
+        } catch (const ValeurManquante& e) {
+            if (qui.isEmpty())
+                throw;
+            throw e.pour(qui);
+        }
     } catch (const LogeraError& e) {
         afficherErreurStandard(e.numero(), e.description(), procedure, Module, personne);
         return 0;
     }
 }
 
-template <typename T> T requis(const std::optional<T>& v) {
+template <typename T>
+T requis(const std::optional<T>& v, const QString& champ, const QString& qui,
+         Accord accord = Accord::Masculin) {
     if (!v)
-        throw LogeraError(ErreurNull, QStringLiteral("Utilisation incorrecte de Null"));
+        throw ValeurManquante(champ, accord, qui);
     return *v;
 }
 
-QDate dateRequise(const QDate& d) {
+QDate dateRequise(const QDate& d, const QString& champ, const QString& qui, Accord accord) {
     if (!d.isValid())
-        throw LogeraError(ErreurNull, QStringLiteral("Utilisation incorrecte de Null"));
+        throw ValeurManquante(champ, accord, qui);
     return d;
 }
 
@@ -49,9 +59,11 @@ template <typename T> std::optional<T> optionnel(const QVariant& v) {
 }
 
 // Sums of one column of the rent invoices, by person, in one query; only
-// for the persons the condition selects, when one is given.
+// for the persons the condition selects (with its bound values), when one
+// is given.
 QHash<qint64, QVariant> sommesParPersonne(const QSqlDatabase& db, const QString& colonne,
-                                          const QString& alias, const QString& personnes = {}) {
+                                          const QString& alias, const QString& personnes = {},
+                                          const QVariantList& valeurs = {}) {
     QHash<qint64, QVariant> sommes;
     const QString filtre =
         personnes.isEmpty()
@@ -60,13 +72,36 @@ QHash<qint64, QVariant> sommesParPersonne(const QSqlDatabase& db, const QString&
                              "personnel] FROM Personnel WHERE %1)")
                   .arg(personnes);
     QSqlQuery q = Sql::executer(
-        db, QStringLiteral("SELECT [Factures loyer].[Numero personnel], Sum([Factures loyer].[%1]) "
-                           "AS [%2] FROM [Factures loyer]%3 GROUP BY [Factures loyer].[Numero "
-                           "personnel]")
-                .arg(colonne, alias, filtre));
+        db,
+        QStringLiteral("SELECT [Factures loyer].[Numero personnel], Sum([Factures loyer].[%1]) "
+                       "AS [%2] FROM [Factures loyer]%3 GROUP BY [Factures loyer].[Numero "
+                       "personnel]")
+            .arg(colonne, alias, filtre),
+        valeurs);
     while (q.next())
         sommes.insert(q.value(0).toLongLong(), q.value(1));
     return sommes;
+}
+
+// The charges of the rent invoices, by person.
+QHash<qint64, QVariant> avancesParPersonne(const QSqlDatabase& db, const QString& personnes = {},
+                                           const QVariantList& valeurs = {}) {
+    return sommesParPersonne(db, QStringLiteral("Montant charge"),
+                             QStringLiteral("SommeDeMontant charge"), personnes, valeurs);
+}
+
+QSqlQuery ecritureAvance(const QSqlDatabase& db) {
+    return Sql::preparer(
+        db, QStringLiteral(
+                "UPDATE Personnel SET [Avance charge total] = ? WHERE [Code personnel] = ?"));
+}
+
+// Stores the person's total of charges: his sum, 0 without invoice.
+void ecrireAvance(QSqlQuery& ecriture, const QHash<qint64, QVariant>& avances, qint64 code) {
+    const QVariant somme = avances.value(code);
+    Sql::lier(ecriture, 0, somme.isNull() ? 0.0 : somme.toDouble());
+    Sql::lier(ecriture, 1, code);
+    Sql::executerPrepare(ecriture);
 }
 
 int nombrePersonnes(const QSqlDatabase& db) {
@@ -105,27 +140,31 @@ BilanTraitement parcourir(const QSqlDatabase& db, QSqlQuery& lecture, const QStr
 ValeursCalculees calculerPersonne(const DonneesReference& ref, const EntreesPersonne& e,
                                   const std::function<float()>& redevance) {
     // The row's own inputs must all be there; the run stops otherwise.
-    const qint64 grade = requis(e.grade);
-    const int chauffage = requis(e.codeChauffage);
-    const QDate debut = dateRequise(e.debut);
-    const QDate fin = dateRequise(e.fin);
-    const double valeurLocative = requis(e.valeurLocative);
-    const double radiateur = requis(e.radiateur);
-    const int pieces = requis(e.nombrePiece);
-    const int tranche = requis(e.trancheSalaire);
+    const QString qui = personneNommee(e.nom, e.prenom);
+    const qint64 grade = requis(e.grade, QStringLiteral("Grade"), qui);
+    const int chauffage = requis(e.codeChauffage, QStringLiteral("Type de chauffage"), qui);
+    const QDate debut = dateRequise(e.debut, QStringLiteral("Début"), qui, Accord::Masculin);
+    const QDate fin = dateRequise(e.fin, QStringLiteral("Fin"), qui, Accord::Feminin);
+    const double valeurLocative =
+        requis(e.valeurLocative, QStringLiteral("Valeur locative brut"), qui, Accord::Feminin);
+    const double radiateur = requis(e.radiateur, QStringLiteral("Nombre de radiateurs"), qui);
+    const int pieces = requis(e.nombrePiece, QStringLiteral("Nombre de pièces"), qui);
+    const int tranche =
+        requis(e.trancheSalaire, QStringLiteral("Tranche de salaire"), qui, Accord::Feminin);
 
     ValeursCalculees v;
-    v.attribut = rapporte(QStringLiteral("Calcul_attribut"), {},
-                          [&] { return Calcul_attribut(ref, grade, chauffage, debut, fin); });
+    v.attribut = rapporte(
+        QStringLiteral("Calcul_attribut"), {},
+        [&] { return Calcul_attribut(ref, grade, chauffage, debut, fin); }, qui);
     v.vlbProrata = rapporte(QStringLiteral("Calcul_vlb_prorata"), e.nom,
                             [&] { return vlbProrata(ref, valeurLocative, debut, fin); });
-    v.chauffageProrata = rapporte(QStringLiteral("Calcul_chauffage_prorata"), {}, [&] {
-        return Calcul_chauffage_prorata(ref, radiateur, debut, fin);
-    });
+    v.chauffageProrata = rapporte(
+        QStringLiteral("Calcul_chauffage_prorata"), {},
+        [&] { return Calcul_chauffage_prorata(ref, radiateur, debut, fin); }, qui);
     const bool bareme = e.typeCalcul != 3;
-    v.forfaitProrata = rapporte(QStringLiteral("Calcul_forfait_secu_prorata"), {}, [&] {
-        return Calcul_forfait_secu_prorata(ref, debut, fin, pieces, tranche, bareme);
-    });
+    v.forfaitProrata = rapporte(
+        QStringLiteral("Calcul_forfait_secu_prorata"), {},
+        [&] { return Calcul_forfait_secu_prorata(ref, debut, fin, pieces, tranche, bareme); }, qui);
     v.redevance = e.typeCalcul == 5 ? redevance() : 0.0f;
     return v;
 }
@@ -148,23 +187,42 @@ float prestationReelle(const QSqlDatabase& db, qint64 code) {
         db, QStringLiteral("SELECT * FROM Consommations WHERE [Code personnel]=?"), {code});
     if (!p.next() || !c.next())
         throw LogeraError(3021, QStringLiteral("Aucun enregistrement en cours."));
-    auto lu = [](const QSqlQuery& q, const char* colonne) {
-        return requis(optionnel<double>(q.value(QString::fromUtf8(colonne))));
+    const QString qui = personneNommee(p.value(QStringLiteral("Nom")).toString(),
+                                       p.value(QStringLiteral("Prénom")).toString());
+    auto lu = [&](const QSqlQuery& q, const char* colonne, const QString& champ,
+                  Accord accord = Accord::Masculin) {
+        return requis(optionnel<double>(q.value(QString::fromUtf8(colonne))), champ, qui, accord);
     };
-    auto montant = [&](const char* prix, const char* nouvel, const char* ancien) {
-        return lu(p, prix) * (lu(c, nouvel) - lu(c, ancien));
+    // One meter: its unit price on the staff row, its two readings.
+    struct Compteur {
+        const char* prix;
+        const char* nouvel;
+        const char* ancien;
+        QString nom; // as in "Prix de l'eau", "Nouvel index de l'eau"
+    };
+    auto montant = [&](const Compteur& m) {
+        return lu(p, m.prix, QStringLiteral("Prix ") + m.nom) *
+               (lu(c, m.nouvel, QStringLiteral("Nouvel index ") + m.nom) -
+                lu(c, m.ancien, QStringLiteral("Ancien index ") + m.nom));
+    };
+    const Compteur compteurs[] = {
+        {"Prix_edf", "Edf_nouvel_index", "Edf_ancien_index", QStringLiteral("de l'électricité")},
+        {"Prix_edf_hc", "Edf_hc_nouvel_index", "Edf_hc_ancien_index",
+         QStringLiteral("de l'électricité heures creuses")},
+        {"Prix_gaz", "Gaz_nouvel_index", "Gaz_ancien_index", QStringLiteral("du gaz")},
+        {"Prix_eau", "Eau_froide_nouvel_index", "Eau_froide_ancien_index",
+         QStringLiteral("de l'eau")},
+        {"Prix_eau_2", "Eau_chaude_nouvel_index", "Eau_chaude_ancien_index",
+         QStringLiteral("de l'eau 2")},
     };
     // Each line is kept in single precision before the next.
-    float t = static_cast<float>(montant("Prix_edf", "Edf_nouvel_index", "Edf_ancien_index"));
-    t = static_cast<float>(montant("Prix_edf_hc", "Edf_hc_nouvel_index", "Edf_hc_ancien_index") +
-                           t);
-    t = static_cast<float>(montant("Prix_gaz", "Gaz_nouvel_index", "Gaz_ancien_index") + t);
-    t = static_cast<float>(
-        montant("Prix_eau", "Eau_froide_nouvel_index", "Eau_froide_ancien_index") + t);
-    t = static_cast<float>(
-        montant("Prix_eau_2", "Eau_chaude_nouvel_index", "Eau_chaude_ancien_index") + t);
+    float t = 0;
+    for (const Compteur& m : compteurs)
+        t = static_cast<float>(montant(m) + t);
     const double prestations =
-        lu(p, "Chauffage Prorata") + (lu(p, "Autres prestations") + static_cast<double>(t));
+        lu(p, "Chauffage Prorata", QStringLiteral("Chauffage au prorata")) +
+        (lu(p, "Autres prestations", QStringLiteral("Autres prestations"), Accord::FemininPluriel) +
+         static_cast<double>(t));
     return static_cast<float>(arrondiPair(prestations, 3));
 }
 
@@ -183,7 +241,7 @@ BilanTraitement Recalcul_personne(const QSqlDatabase& db, const Progression& pro
     QSqlQuery lecture = Sql::executer(
         db, QStringLiteral("SELECT [Code personnel], Nom, Grade, [Code chauffage], Début, Fin, "
                            "[Valeur locative brut], Radiateur, Type_calcul, Nombre_piece, "
-                           "Tranche_salaire from Personnel ORDER BY [Code personnel]"));
+                           "Tranche_salaire, Prénom from Personnel ORDER BY [Code personnel]"));
     QSqlQuery ecriture = Sql::preparer(
         db, QStringLiteral("UPDATE Personnel SET Attribut = ?, [Valeur locative brut porata] = ?, "
                            "[Chauffage Prorata] = ?, [Forfait prorata] = ?, "
@@ -205,6 +263,7 @@ BilanTraitement Recalcul_personne(const QSqlDatabase& db, const Progression& pro
                          e.typeCalcul = optionnel<int>(ligne.value(8));
                          e.nombrePiece = optionnel<int>(ligne.value(9));
                          e.trancheSalaire = optionnel<int>(ligne.value(10));
+                         e.prenom = ligne.value(11).toString();
 
                          const ValeursCalculees v = calculerPersonne(ref, e, [&] {
                              const QVariant somme = loyers.value(e.code);
@@ -223,22 +282,21 @@ BilanTraitement Recalcul_personne(const QSqlDatabase& db, const Progression& pro
 }
 
 BilanTraitement Calcul_avance_charge_total(const QSqlDatabase& db, const Progression& progression) {
-    const QHash<qint64, QVariant> charges = sommesParPersonne(
-        db, QStringLiteral("Montant charge"), QStringLiteral("SommeDeMontant charge"));
+    const QHash<qint64, QVariant> charges = avancesParPersonne(db);
     QSqlQuery lecture =
         Sql::executer(db, QStringLiteral("Select [Code personnel], Nom from personnel ORDER BY "
                                          "[Code personnel]"));
-    QSqlQuery ecriture = Sql::preparer(
-        db, QStringLiteral(
-                "UPDATE Personnel SET [Avance charge total] = ? WHERE [Code personnel] = ?"));
+    QSqlQuery ecriture = ecritureAvance(db);
     return parcourir(db, lecture, QStringLiteral("Calcul_avance_charge_total"), false, progression,
                      [&](const QSqlQuery& ligne) {
-                         const qint64 code = ligne.value(0).toLongLong();
-                         const QVariant somme = charges.value(code);
-                         Sql::lier(ecriture, 0, somme.isNull() ? 0.0 : somme.toDouble());
-                         Sql::lier(ecriture, 1, code);
-                         Sql::executerPrepare(ecriture);
+                         ecrireAvance(ecriture, charges, ligne.value(0).toLongLong());
                      });
+}
+
+void avanceChargeTotalPersonne(const QSqlDatabase& db, qint64 code) {
+    QSqlQuery ecriture = ecritureAvance(db);
+    ecrireAvance(ecriture, avancesParPersonne(db, QStringLiteral("[Code personnel] = ?"), {code}),
+                 code);
 }
 
 } // namespace Declarations

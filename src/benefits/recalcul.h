@@ -16,6 +16,7 @@ namespace Declarations {
 struct EntreesPersonne {
     qint64 code = 0;
     QString nom;
+    QString prenom;
     std::optional<qint64> grade;
     std::optional<int> codeChauffage;
     QDate debut;
@@ -37,9 +38,9 @@ struct ValeursCalculees {
 };
 
 // Computes the five columns. A missing input that the row must have throws
-// LogeraError; a computation that fails is reported (standard box, module
-// Declarations) and gives 0, the others going on. `redevance` gives the
-// sum of the person's rents, asked only in mode 5.
+// ValeurManquante naming the field and the person; a computation that fails is reported (standard
+// box, module Declarations) and gives 0, the others going on. `redevance` gives the sum of the
+// person's rents, asked only in mode 5.
 ValeursCalculees calculerPersonne(const DonneesReference& ref, const EntreesPersonne& e,
                                   const std::function<float()>& redevance);
 
@@ -73,5 +74,9 @@ BilanTraitement Recalcul_personne(const QSqlDatabase& db, const Progression& pro
 // Stores on every staff row the total of the charges of its rent invoices.
 BilanTraitement Calcul_avance_charge_total(const QSqlDatabase& db,
                                            const Progression& progression = {});
+
+// The same for one person, without a transaction of its own; a failure
+// throws LogeraError.
+void avanceChargeTotalPersonne(const QSqlDatabase& db, qint64 code);
 
 } // namespace Declarations

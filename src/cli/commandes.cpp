@@ -28,18 +28,23 @@ namespace {
     throw LogeraError(NumeroErreur::Generique, QStringLiteral("Usage : logera-cli ") + texte);
 }
 
-// Reads "--name value" options out of the arguments; what remains are the
-// positional arguments.
+// Reads "--name value" options and "--name" flags out of the arguments;
+// what remains are the positional arguments.
 struct Arguments {
     QStringList positionnels;
     QMap<QString, QString> options;
+    QStringList drapeaux;
 };
 
-Arguments analyser(const QStringList& arguments, const QStringList& optionsAdmises) {
+Arguments analyser(const QStringList& arguments, const QStringList& optionsAdmises,
+                   const QStringList& drapeauxAdmis = {}) {
     Arguments a;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& x = arguments[i];
-        if (x.startsWith(QLatin1String("--"))) {
+        if (drapeauxAdmis.contains(x)) {
+            if (!a.drapeaux.contains(x))
+                a.drapeaux << x;
+        } else if (x.startsWith(QLatin1String("--"))) {
             if (!optionsAdmises.contains(x))
                 throw LogeraError(NumeroErreur::Generique,
                                   QStringLiteral("Option inconnue : ") + x);
@@ -66,14 +71,23 @@ int entier(const Arguments& a, const QString& option, int defaut, int minimum) {
     return v;
 }
 
+// The currency symbol, as the program reads it: the installation's choice,
+// else the locale's; --symbole replaces it.
+void appliquerSymbole(const Arguments& a) {
+    Session& session = Session::courante();
+    session.appliquerLocale(QLocale::system(), Configuration::symboleMonnaie());
+    if (a.options.contains(QStringLiteral("--symbole")))
+        session.appliquerSymbole(a.options.value(QStringLiteral("--symbole")));
+}
+
+// The demo's invoices are written in the installation's currency.
 void creerDemo(const QString& chemin, int personnes, int annee, QTextStream& sortie) {
+    appliquerSymbole({});
     CreationBase::creerFichier(chemin, {annee, {}, {}});
     const QString nom = QStringLiteral("demo");
     try {
         QSqlDatabase db = Connexion::ouvrirFichier(chemin, nom);
-        DonneesDemo::generer(db, {personnes, annee, DonneesDemo::Options().graine});
-        Declarations::Recalcul_personne(db);
-        Declarations::Calcul_avance_charge_total(db);
+        DonneesDemo::creer(db, {personnes, annee, DonneesDemo::Options().graine});
         db = QSqlDatabase();
         Connexion::fermer(nom);
     } catch (...) {
@@ -209,15 +223,6 @@ int premierDemarrage(const QStringList& arguments, QTextStream& sortie) {
 
 namespace {
 
-// The currency symbol, as the program reads it: the installation's choice,
-// else the locale's; --symbole replaces it.
-void appliquerSymbole(const Arguments& a) {
-    Session& session = Session::courante();
-    session.appliquerLocale(QLocale::system(), Configuration::symboleMonnaie());
-    if (a.options.contains(QStringLiteral("--symbole")))
-        session.appliquerSymbole(a.options.value(QStringLiteral("--symbole")));
-}
-
 // An amount written with digits and a full stop as decimal mark.
 double montant(const QString& texte) {
     static const QRegularExpression motif(QStringLiteral(R"(^-?\d+(\.\d+)?$)"));
@@ -251,10 +256,12 @@ int enLettres(const QStringList& arguments, QTextStream& sortie) {
 
 int factureLoyer(const QStringList& arguments, QTextStream& sortie) {
     const QString usageVerbe = QStringLiteral("invoice-rent CHEMIN --person CODE --period INDICE "
-                                              "[--number NUMERO] [--symbole SYMBOLE]");
-    const Arguments a =
-        analyser(arguments, {QStringLiteral("--person"), QStringLiteral("--period"),
-                             QStringLiteral("--number"), QStringLiteral("--symbole")});
+                                              "[--number NUMERO] [--symbole SYMBOLE] [--encore]");
+    const QString encore = QStringLiteral("--encore");
+    const Arguments a = analyser(arguments,
+                                 {QStringLiteral("--person"), QStringLiteral("--period"),
+                                  QStringLiteral("--number"), QStringLiteral("--symbole")},
+                                 {encore});
     if (a.positionnels.size() != 1 || !a.options.contains(QStringLiteral("--person")) ||
         !a.options.contains(QStringLiteral("--period")))
         usage(usageVerbe);
@@ -267,6 +274,14 @@ int factureLoyer(const QStringList& arguments, QTextStream& sortie) {
     }
     appliquerSymbole(a);
     return surLaBase(a.positionnels, usageVerbe, [&](const QSqlDatabase& db) {
+        // A second invoice for the same period is made only on purpose.
+        if (!a.drapeaux.contains(encore) && Declarations::factureLoyerExiste(db, code, indice))
+            throw LogeraError(NumeroErreur::Generique,
+                              QStringLiteral("La personne %1 a déjà une facture de loyer pour la "
+                                             "période %2 ; rien n'a été créé. Ajoutez --encore "
+                                             "pour en créer une autre.")
+                                  .arg(code)
+                                  .arg(indice));
         const QString numero =
             Facturation::numeroIndividuel(db, options, Facturation::FamilleFacture::Loyer, indice);
         const std::optional<qint64> cle = Declarations::creerFactureLoyer(

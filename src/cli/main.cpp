@@ -32,9 +32,11 @@ const char* const Aide =
     "chacun ;\n"
     "                                           point décimal, montants négatifs après --\n"
     "  invoice-rent CHEMIN --person CODE --period INDICE [--number NUMERO] [--symbole S]\n"
-    "                                           crée la facture de loyer d'une personne pour "
+    "               [--encore]                  crée la facture de loyer d'une personne pour "
     "une période\n"
-    "                                           et écrit sa ligne\n";
+    "                                           et écrit sa ligne ; refuse une seconde "
+    "facture\n"
+    "                                           pour la même période, sauf avec --encore\n";
 
 } // namespace
 

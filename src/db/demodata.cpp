@@ -1,8 +1,11 @@
 #include "demodata.h"
 
 #include "dbvalues.h"
+#include "demofactures.h"
 #include "sql.h"
 #include "transaction.h"
+
+#include "benefits/recalcul.h"
 
 #include <QDate>
 #include <QRandomGenerator>
@@ -15,23 +18,31 @@ namespace DonneesDemo {
 namespace {
 
 const QStringList Noms = {
-    QStringLiteral("Martin"),   QStringLiteral("Bernard"),    QStringLiteral("Dubois"),
-    QStringLiteral("Thomas"),   QStringLiteral("Robert"),     QStringLiteral("Richard"),
-    QStringLiteral("Petit"),    QStringLiteral("Durand"),     QStringLiteral("Leroy"),
-    QStringLiteral("Moreau"),   QStringLiteral("Simon"),      QStringLiteral("Laurent"),
-    QStringLiteral("Lefèvre"),  QStringLiteral("Michel"),     QStringLiteral("Garcia"),
-    QStringLiteral("David"),    QStringLiteral("Bertrand"),   QStringLiteral("Roux"),
-    QStringLiteral("Vincent"),  QStringLiteral("Fournier"),   QStringLiteral("Morel"),
-    QStringLiteral("Girard"),   QStringLiteral("André"),      QStringLiteral("Mercier"),
-    QStringLiteral("Dupont"),   QStringLiteral("Lambert"),    QStringLiteral("Bonnet"),
-    QStringLiteral("François"), QStringLiteral("Martinez"),   QStringLiteral("Legrand"),
-    QStringLiteral("Garnier"),  QStringLiteral("Faure"),      QStringLiteral("Rousseau"),
-    QStringLiteral("Blanc"),    QStringLiteral("Guérin"),     QStringLiteral("Muller"),
-    QStringLiteral("Henry"),    QStringLiteral("Roussel"),    QStringLiteral("Nicolas"),
-    QStringLiteral("Perrin"),   QStringLiteral("Morin"),      QStringLiteral("Mathieu"),
-    QStringLiteral("Clément"),  QStringLiteral("Gauthier"),   QStringLiteral("Dumont"),
-    QStringLiteral("Lopez"),    QStringLiteral("Fontaine"),   QStringLiteral("Chevalier"),
-    QStringLiteral("Robin"),    QStringLiteral("D'Alembert"),
+    QStringLiteral("Martin"),      QStringLiteral("Bernard"),    QStringLiteral("Dubois"),
+    QStringLiteral("Thomas"),      QStringLiteral("Robert"),     QStringLiteral("Richard"),
+    QStringLiteral("Petit"),       QStringLiteral("Durand"),     QStringLiteral("Leroy"),
+    QStringLiteral("Moreau"),      QStringLiteral("Simon"),      QStringLiteral("Laurent"),
+    QStringLiteral("Lefèvre"),     QStringLiteral("Michel"),     QStringLiteral("Garcia"),
+    QStringLiteral("David"),       QStringLiteral("Bertrand"),   QStringLiteral("Roux"),
+    QStringLiteral("Vincent"),     QStringLiteral("Fournier"),   QStringLiteral("Morel"),
+    QStringLiteral("Girard"),      QStringLiteral("André"),      QStringLiteral("Mercier"),
+    QStringLiteral("Dupont"),      QStringLiteral("Lambert"),    QStringLiteral("Bonnet"),
+    QStringLiteral("François"),    QStringLiteral("Martinez"),   QStringLiteral("Legrand"),
+    QStringLiteral("Garnier"),     QStringLiteral("Faure"),      QStringLiteral("Rousseau"),
+    QStringLiteral("Blanc"),       QStringLiteral("Guérin"),     QStringLiteral("Muller"),
+    QStringLiteral("Henry"),       QStringLiteral("Roussel"),    QStringLiteral("Nicolas"),
+    QStringLiteral("Perrin"),      QStringLiteral("Morin"),      QStringLiteral("Mathieu"),
+    QStringLiteral("Clément"),     QStringLiteral("Gauthier"),   QStringLiteral("Dumont"),
+    QStringLiteral("Lopez"),       QStringLiteral("Fontaine"),   QStringLiteral("Chevalier"),
+    QStringLiteral("Robin"),       QStringLiteral("D'Alembert"), QStringLiteral("Émery"),
+    QStringLiteral("de Villiers"),
+};
+
+// Names that a search must find whatever the case and the accents, given
+// in turn to one person in twelve.
+const QStringList NomsRemarquables = {
+    QStringLiteral("André"),      QStringLiteral("François"),    QStringLiteral("Émery"),
+    QStringLiteral("D'Alembert"), QStringLiteral("de Villiers"),
 };
 
 const QStringList PrenomsF = {
@@ -46,6 +57,7 @@ const QStringList PrenomsM = {
     QStringLiteral("Alain"),      QStringLiteral("Patrick"),  QStringLiteral("Nicolas"),
     QStringLiteral("Christophe"), QStringLiteral("Pierre"),   QStringLiteral("Éric"),
     QStringLiteral("Frédéric"),   QStringLiteral("Laurent"),  QStringLiteral("Stéphane"),
+    QStringLiteral("André"),      QStringLiteral("François"),
 };
 
 struct Ville {
@@ -81,6 +93,9 @@ struct Grade {
     const char* logement;
 };
 
+// The grades housed by necessity of service come first and receive a
+// heating allowance; the others occupy a dwelling under a precarious
+// occupancy agreement, receive none and pay a rent.
 const Grade Grades[] = {
     {1, "A", "Proviseur", 1830, 2135, "NAS"},
     {2, "A", "Proviseur adjoint", 1525, 1830, "NAS"},
@@ -92,9 +107,19 @@ const Grade Grades[] = {
     {8, "B", "Secrétaire d'administration", 915, 1220, "NAS"},
     {9, "C", "Agent chef", 915, 1220, "NAS"},
     {10, "C", "Agent d'accueil", 610, 915, "NAS"},
-    {11, "C", "Agent d'entretien", 610, 915, "COP"},
-    {12, "B", "Assistant de service social", 915, 1220, "COP"},
+    {11, "C", "Agent d'entretien", 0, 0, "COP"},
+    {12, "B", "Assistant de service social", 0, 0, "COP"},
+    {13, "A", "Professeur certifié", 0, 0, "COP"},
+    {14, "C", "Assistant d'éducation", 0, 0, "COP"},
 };
+constexpr int GradesNecessite = 10;
+
+// A name as a bursar types it: in capitals, a particle kept in lower case.
+QString nomSaisi(const QString& nom) {
+    const QString particule = QStringLiteral("de ");
+    return nom.startsWith(particule) ? particule + nom.mid(particule.size()).toUpper()
+                                     : nom.toUpper();
+}
 
 double arrondi(double v, int decimales) {
     const double f = std::pow(10.0, decimales);
@@ -258,7 +283,11 @@ void ecrirePersonnes(const QSqlDatabase& db, Tirage& t, const Options& o, int an
     const QDate premier(annee, 1, 1), dernier(annee, 12, 31);
     for (int i = 1; i <= o.personnes; ++i) {
         const bool femme = t.chance(0.5);
-        const Grade& g = Grades[t.entier(0, static_cast<int>(std::size(Grades)) - 1)];
+        // About six in ten are housed by necessity of service, the others pay.
+        const bool necessite = t.chance(0.6);
+        const Grade& g =
+            Grades[necessite ? t.entier(0, GradesNecessite - 1)
+                             : t.entier(GradesNecessite, static_cast<int>(std::size(Grades)) - 1)];
         // Most occupy the whole year; some arrive or leave during it.
         QDate debut = premier, fin = dernier;
         if (t.chance(0.15))
@@ -268,7 +297,6 @@ void ecrirePersonnes(const QSqlDatabase& db, Tirage& t, const Options& o, int an
         const int pieces = t.entier(2, 7);
         const double surface = arrondi(pieces * t.reel(14, 22), 1);
         const double vlb = arrondi(surface * t.reel(48, 95), 2);
-        const bool necessite = g.code <= 7 && t.chance(0.8);
         const int typeCalcul = necessite ? (t.chance(0.1) ? 5 : t.entier(1, 4)) : 0;
         const double loyer = necessite ? 0.0 : arrondi(surface * t.reel(6, 9), 2);
         const double salaire = arrondi(t.reel(21000, 72000), 0);
@@ -277,7 +305,8 @@ void ecrirePersonnes(const QSqlDatabase& db, Tirage& t, const Options& o, int an
             i,
             femme ? (t.chance(0.2) ? QStringLiteral("Mlle") : QStringLiteral("Mme"))
                   : QStringLiteral("M."),
-            t.parmi(Noms).toUpper(),
+            nomSaisi(i % 12 == 3 ? NomsRemarquables[i / 12 % NomsRemarquables.size()]
+                                 : t.parmi(Noms)),
             femme ? t.parmi(PrenomsF) : t.parmi(PrenomsM),
             t.entier(1, etablissements),
             g.code,
@@ -369,6 +398,17 @@ void generer(const QSqlDatabase& db, const Options& options,
     ecrireIndexGeneraux(db, t, etablissements, annee);
     ecrirePersonnes(db, t, options, annee, etablissements, progression);
     transaction.valider();
+}
+
+void creer(const QSqlDatabase& db, const Options& options, const QDate& aujourdhui) {
+    generer(db, options);
+    Declarations::Recalcul_personne(db);
+    {
+        Transaction transaction(db);
+        facturerLoyers(db, aujourdhui, options.graine);
+        transaction.valider();
+    }
+    Declarations::Calcul_avance_charge_total(db);
 }
 
 } // namespace DonneesDemo

@@ -21,7 +21,6 @@ namespace Declarations {
 
 namespace {
 
-constexpr int ErreurNull = 94;
 constexpr int ErreurAucunEnregistrement = 3021;
 
 double nombre(const QSqlRecord& ligne, const char* colonne) {
@@ -32,13 +31,13 @@ bool booleen(const QSqlRecord& ligne, const char* colonne) {
     return ValeursBase::booleen(ligne.value(QString::fromUtf8(colonne)));
 }
 
-QDate dateRequise(const QSqlRecord& personne, const char* colonne) {
-    const QDate d = ValeursBase::date(personne.value(QString::fromUtf8(colonne)));
+QDate dateRequise(const QSqlRecord& personne, const QString& colonne,
+                  ValeurManquante::Accord accord) {
+    const QDate d = ValeursBase::date(personne.value(colonne));
     if (!d.isValid())
-        throw LogeraError(ErreurNull,
-                          QStringLiteral("Utilisation incorrecte de Null : la date « %1 » de la "
-                                         "fiche du personnel est vide.")
-                              .arg(QString::fromUtf8(colonne)));
+        throw ValeurManquante(colonne, accord,
+                              personneNommee(personne.value(QStringLiteral("Nom")).toString(),
+                                             personne.value(QStringLiteral("Prénom")).toString()));
     return d;
 }
 
@@ -88,10 +87,17 @@ QSqlRecord premiereLigne(QSqlQuery q) {
 
 } // namespace
 
+int anneeFacturee(const QSqlRecord& constantes) {
+    const int annee = Session::courante().annee_en_cours;
+    return annee != 0 ? annee : constantes.value(QStringLiteral("Annee_en_cours")).toInt();
+}
+
 std::optional<qint64> creerFactureLoyer(const QSqlDatabase& db, qint32 codePersonnel,
                                         int indicePeriode, const QString& numeroFacture,
                                         const Facturation::Proprietes_facture& options,
                                         const QDate& dateFacture) {
+    // A regularisation is made against the charges invoiced until now.
+    avanceChargeTotalPersonne(db, codePersonnel);
     const QSqlRecord p = premiereLigne(Sql::executer(
         db, QStringLiteral("SELECT * FROM Personnel WHERE [Code personnel]=?"), {codePersonnel}));
     if (p.isEmpty())
@@ -106,14 +112,14 @@ std::optional<qint64> creerFactureLoyer(const QSqlDatabase& db, qint32 codePerso
                           QStringLiteral("Le numéro de la facture est vide."));
 
     const Session& session = Session::courante();
-    const int annee = session.annee_en_cours != 0
-                          ? session.annee_en_cours
-                          : c.value(QStringLiteral("Annee_en_cours")).toInt();
+    const int annee = anneeFacturee(c);
     const Facturation::Intervalle intervalle =
         Facturation::intervalle(c.value(QStringLiteral("Intervalle_facturation")).toString());
     const Facturation::Periode periode = Facturation::periode(intervalle, annee, indicePeriode);
-    const QDate debutOccupation = dateRequise(p, "Début");
-    const QDate finOccupation = dateRequise(p, "Fin");
+    const QDate debutOccupation =
+        dateRequise(p, QStringLiteral("Début"), ValeurManquante::Accord::Masculin);
+    const QDate finOccupation =
+        dateRequise(p, QStringLiteral("Fin"), ValeurManquante::Accord::Feminin);
     const QDate debut = std::max(periode.debut, debutOccupation);
     const QDate fin = std::min(periode.fin, finOccupation);
     if (debut > fin)
@@ -184,6 +190,14 @@ std::optional<qint64> creerFactureLoyer(const QSqlDatabase& db, qint32 codePerso
          adresse.codePostal,
          adresse.ville});
     return q.lastInsertId().toLongLong();
+}
+
+bool factureLoyerExiste(const QSqlDatabase& db, qint32 codePersonnel, int indicePeriode) {
+    return Sql::valeur(db,
+                       QStringLiteral("SELECT count(*) FROM [Factures loyer] WHERE [Numero "
+                                      "personnel] = ? AND Mois = ?"),
+                       {codePersonnel, indicePeriode})
+               .toInt() > 0;
 }
 
 bool Creation_facture_loyer(const QSqlDatabase& db, qint32 codePersonnel, int indicePeriode,

@@ -60,11 +60,11 @@ void dizainesEtUnites(int n, bool pluriel80, Redaction& r) {
     }
 }
 
-// One group of three digits and its scale word. "cent" and "quatre-vingt"
-// take no plural mark before "mille", which belongs to the number, but keep
-// it before "millions" and "milliards", which are nouns; "cent" keeps it
-// only when nothing follows it in the whole number.
-void groupe(int valeur, Rang rang, bool suiteNulle, Redaction& r) {
+// One group of three digits and its scale word. A multiplied "cent" ending
+// its group and a "quatre-vingt" ending it take the plural mark, except
+// before "mille", which belongs to the number: "millions" and "milliards"
+// are nouns and do not take the mark away ("deux cents millions un").
+void groupe(int valeur, Rang rang, Redaction& r) {
     if (valeur == 0)
         return;
     const int centaine = valeur / 100;
@@ -74,7 +74,7 @@ void groupe(int valeur, Rang rang, bool suiteNulle, Redaction& r) {
         r.Ajoute(Equivalent(centaine));
     if (centaine >= 1) {
         r.Ajoute(QStringLiteral("cent"));
-        if (centaine >= 2 && reste == 0 && suiteNulle && !milliers)
+        if (centaine >= 2 && reste == 0 && !milliers)
             r.Ajoute(QStringLiteral("s"));
     }
     // "mille", not "un mille"; but "vingt et un mille", "cent un mille".
@@ -167,11 +167,8 @@ void TraduireEntier(const QString& chiffres, const QString& monnaie, Redaction& 
                               .arg(utiles));
     utiles = utiles.rightJustified((utiles.size() + 2) / 3 * 3, u'0');
     const qsizetype groupes = utiles.size() / 3;
-    for (qsizetype g = 0; g < groupes; ++g) {
-        const QString suite = utiles.mid((g + 1) * 3);
-        groupe(utiles.mid(g * 3, 3).toInt(), static_cast<Rang>(groupes - 1 - g),
-               suite.count(u'0') == suite.size(), redaction);
-    }
+    for (qsizetype g = 0; g < groupes; ++g)
+        groupe(utiles.mid(g * 3, 3).toInt(), static_cast<Rang>(groupes - 1 - g), redaction);
 }
 
 QString motMonnaie(const QString& symboleMonnaie) {

@@ -5,9 +5,9 @@
 // Amounts written out in French words for the invoices ("mille deux cent
 // trente-quatre Euros et cinquante-six Centimes"), in the traditional
 // spelling: hyphens below one hundred, "et" in 21, 31 … 71; "quatre-vingts"
-// takes its plural mark when it ends the number or stands before "millions"
-// or "milliards", "deux cents" … when nothing but "millions" or "milliards"
-// follows it; neither takes it before "mille".
+// and "deux cents" … take their plural mark when they end the number or
+// stand before "millions" or "milliards", which are nouns ("deux cents
+// millions deux cent mille deux cents"); neither takes it before "mille".
 namespace Declarations {
 
 // The text being built, word by word: words are separated by one space,
