@@ -1,6 +1,7 @@
 #include "benefits/affichageconsommations.h"
 #include "benefits/personnel.h"
 #include "benefits/recalcul.h"
+#include "benefits/revisionloyer.h"
 #include "common/session.h"
 #include "db/sql.h"
 #include "fixture.h"
@@ -84,6 +85,9 @@ TEST_F(FichePersonnel, CreationPuisPremierEnregistrement) {
     EXPECT_EQ(messages.recus[0].titre, QStringLiteral("Attention"));
     messages.recus.clear();
 
+    Sql::executer(base.db(), QStringLiteral("UPDATE Constantes SET Prix_edf = 0.11, Prix_edf_hc "
+                                            "= 0.22, Prix_gaz = 0.33, Prix_eau = 0.44, "
+                                            "Prix_eau_2 = 0.55"));
     c().Nom->setText(QStringLiteral("NOUVEAU"));
     c().Prenom->setText(QStringLiteral("Paul"));
     c().Etablissement->setCurrentIndex(0);
@@ -106,10 +110,14 @@ TEST_F(FichePersonnel, CreationPuisPremierEnregistrement) {
     const QSqlRecord p = ligne("Personnel", code);
     EXPECT_EQ(p.value(QStringLiteral("Nombre_piece")).toInt(), 3);
     EXPECT_NEAR(p.value(QStringLiteral("Valeur locative brut porata")).toDouble(), 3650, 1e-9);
-    // The new person's unit prices are the global ones.
-    EXPECT_DOUBLE_EQ(
-        p.value(QStringLiteral("Prix_edf")).toDouble(),
-        Sql::valeur(base.db(), QStringLiteral("Select Prix_edf from Constantes")).toDouble());
+    // The new person's unit prices are the global ones, all five.
+    const std::pair<const char*, double> prix[] = {{"Prix_edf", 0.11},
+                                                   {"Prix_edf_hc", 0.22},
+                                                   {"Prix_gaz", 0.33},
+                                                   {"Prix_eau", 0.44},
+                                                   {"Prix_eau_2", 0.55}};
+    for (const auto& [colonne, attendu] : prix)
+        EXPECT_DOUBLE_EQ(p.value(QString::fromLatin1(colonne)).toDouble(), attendu) << colonne;
 
     c().Enregistrer->click();
     EXPECT_EQ(messages.recus.size(), 1u);
@@ -261,13 +269,273 @@ TEST_F(FichePersonnel, PrixVerrouillesQuandIlsSontCommuns) {
     EXPECT_FALSE(c().edf.ancien->isReadOnly());
 }
 
+// Person 1 made so that each mode gives its own amount, worked out by
+// hand (2024: 366 days): rental value 3660 over the whole year, allowance
+// 1200, other services 100 and no meter consumption, rents of 1000, flat
+// rate 1830, scale 50 per room for 2 rooms in bracket 1.
 TEST_F(FichePersonnel, SimulationDesCinqModes) {
+    const char* const preparation[] = {
+        "UPDATE Personnel SET Début = '2024-01-01', Fin = '2024-12-31', [Valeur locative brut] = "
+        "3660, [Code chauffage] = 1, [Autres prestations] = 100, Nombre_piece = 2, "
+        "Tranche_salaire = 1, Type_calcul = 5 WHERE [Code personnel] = 1",
+        "UPDATE Grade SET [Attribut Collectif] = 1200 WHERE [Code grade] = (SELECT Grade FROM "
+        "Personnel WHERE [Code personnel] = 1)",
+        "UPDATE Consommations SET Edf_ancien_index = 0, Edf_nouvel_index = 0, "
+        "Edf_hc_ancien_index = 0, Edf_hc_nouvel_index = 0, Gaz_ancien_index = 0, "
+        "Gaz_nouvel_index = 0, Eau_froide_ancien_index = 0, Eau_froide_nouvel_index = 0, "
+        "Eau_chaude_ancien_index = 0, Eau_chaude_nouvel_index = 0 WHERE [Code personnel] = 1",
+        "DELETE FROM [Factures loyer] WHERE [Numero personnel] = 1",
+        "INSERT INTO [Factures loyer] ([Numero personnel], Loyer) VALUES (1, 1000)",
+        "UPDATE Constantes SET Forfait = 1830, Forfait_annuel_evaluation = 500",
+        "UPDATE Declaration_fiscale SET Tranche_1_Piece_x = 50",
+    };
+    for (const char* sql : preparation)
+        Sql::executer(base.db(), QString::fromUtf8(sql));
     ouvrir(qint64(1));
-    c().SSTab1->setCurrentIndex(2);
-    for (QLabel* l : c().Montant)
-        EXPECT_TRUE(l->text().endsWith(QStringLiteral(" €"))) << l->objectName().toStdString();
     c().Recalcul_avantage->click();
+    ASSERT_TRUE(messages.recus.empty());
+    const double attendus[] = {
+        0.7 * 3660 + 100,     // mode 1: 70 % of the rental value + services
+        3660 * 2.0 / 3 + 100, // mode 2: two thirds + services
+        1830,                 // mode 3: the flat rate over the whole year
+        12 * 50 * 2 * 0.7,    // mode 4: 12 months of the scale, 2 rooms
+        3660 - 1000,          // mode 5: rental value less the rents
+    };
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(c().Montant[i]->text(), Session::courante().formatMonnaie(attendus[i]))
+            << "mode " << i + 1;
+
+    // Services above the allowance count as the allowance.
+    Sql::executer(base.db(), QStringLiteral("UPDATE Personnel SET [Autres prestations] = 1500 "
+                                            "WHERE [Code personnel] = 1"));
+    c().Actualiser->click();
+    c().Recalcul_avantage->click();
+    EXPECT_EQ(c().Montant[0]->text(), Session::courante().formatMonnaie(0.7 * 3660 + 1200));
+    EXPECT_EQ(c().Montant[1]->text(), Session::courante().formatMonnaie(3660 * 2.0 / 3 + 1200));
+}
+
+TEST_F(FichePersonnel, TotalDesPrestationsAvecLesAutresPrestations) {
+    Sql::executer(base.db(), QStringLiteral("UPDATE Consommations SET Edf_ancien_index = 1200, "
+                                            "Edf_nouvel_index = 1450.5, Edf_hc_ancien_index = 0, "
+                                            "Edf_hc_nouvel_index = 0, Gaz_ancien_index = 0, "
+                                            "Gaz_nouvel_index = 0, Eau_froide_ancien_index = 0, "
+                                            "Eau_froide_nouvel_index = 0, "
+                                            "Eau_chaude_ancien_index = 0, "
+                                            "Eau_chaude_nouvel_index = 0 WHERE [Code personnel] "
+                                            "= 1"));
+    Sql::executer(base.db(), QStringLiteral("UPDATE Personnel SET Prix_edf = 0.12, "
+                                            "[Autres prestations] = 100 WHERE [Code personnel] = "
+                                            "1"));
+    ouvrir(qint64(1));
+    c().SSTab1->setCurrentIndex(1);
+    // 250.5 × 0.12 + 100.
+    EXPECT_EQ(c().Prix_total->text(), QStringLiteral("130,060 €"));
+}
+
+// A record saved while another command or window changed the same person
+// keeps what they wrote, and never overwrites it without asking.
+TEST_F(FichePersonnel, RevisionDuLoyerPendantQueLaFicheEstOuverte) {
+    Sql::executer(base.db(), QStringLiteral("UPDATE Personnel SET Loyer = 400, Icc = 1650, "
+                                            "[Icc precedent] = 1600 WHERE [Code personnel] = 2"));
+    ouvrir(qint64(2));
+    Declarations::Revision_loyer(base.db());
+    c().Prenom->setText(QStringLiteral("Paulette"));
+    c().Enregistrer->click();
     EXPECT_TRUE(messages.recus.empty());
+    const QSqlRecord p = ligne("Personnel", 2);
+    EXPECT_DOUBLE_EQ(p.value(QStringLiteral("Loyer")).toDouble(), 412.5);
+    EXPECT_DOUBLE_EQ(p.value(QStringLiteral("Icc precedent")).toDouble(), 1650);
+    EXPECT_EQ(p.value(QStringLiteral("Prénom")).toString(), QStringLiteral("Paulette"));
+    EXPECT_EQ(c().Loyer->text(), Session::courante().formatMonnaie3(412.5));
+}
+
+TEST_F(FichePersonnel, DeuxFenetresSurLaMemePersonne) {
+    ouvrir(qint64(1));
+    Personnel autre(base.db(), [] {});
+    autre.show();
+    autre.Form_Activate();
+    const ControlesPersonnel& b = autre.controles();
+    auto loyer = [this] { return ligne("Personnel", 1).value(QStringLiteral("Loyer")).toDouble(); };
+
+    // Different values changed in each window: both are kept.
+    saisir(c().Loyer, QStringLiteral("500"));
+    c().Enregistrer->click();
+    b.Insee->setText(QStringLiteral("1234567890123"));
+    b.Enregistrer->click();
+    EXPECT_TRUE(messages.recus.empty());
+    EXPECT_DOUBLE_EQ(loyer(), 500);
+    EXPECT_EQ(ligne("Personnel", 1).value(QStringLiteral("Insee")).toString(),
+              QStringLiteral("1234567890123"));
+
+    // The same value changed in both: the second save asks.
+    saisir(c().Loyer, QStringLiteral("600"));
+    c().Enregistrer->click();
+    saisir(b.Loyer, QStringLiteral("700"));
+    messages.reponses = {Message::Reponse::Annuler};
+    b.Enregistrer->click();
+    ASSERT_EQ(messages.recus.size(), 1u);
+    EXPECT_EQ(messages.recus[0].titre, QStringLiteral("Fiche modifiée par ailleurs"));
+    EXPECT_TRUE(messages.recus[0].texte.contains(QStringLiteral("Loyer")));
+    EXPECT_DOUBLE_EQ(loyer(), 600);
+    EXPECT_EQ(b.Loyer->text(), QStringLiteral("700"));
+
+    // "Non" takes the stored value back; saving again writes nothing more.
+    messages.reponses = {Message::Reponse::Non};
+    b.Enregistrer->click();
+    EXPECT_DOUBLE_EQ(loyer(), 600);
+    EXPECT_EQ(b.Loyer->text(), Session::courante().formatMonnaie3(600));
+    b.Enregistrer->click();
+    EXPECT_EQ(messages.recus.size(), 2u);
+    EXPECT_DOUBLE_EQ(loyer(), 600);
+
+    // "Oui" writes the value of the window that asks.
+    saisir(c().Loyer, QStringLiteral("650"));
+    c().Enregistrer->click();
+    saisir(b.Loyer, QStringLiteral("800"));
+    messages.reponses = {Message::Reponse::Oui};
+    b.Enregistrer->click();
+    EXPECT_EQ(messages.recus.size(), 3u);
+    EXPECT_DOUBLE_EQ(loyer(), 800);
+}
+
+struct CasSaisieRefusee {
+    const char* nom;
+    std::function<void(const ControlesPersonnel&)> saisie;
+    QStringList mentions;
+};
+
+TEST_F(FichePersonnel, SaisiesImpossiblesRefuseesEnUnSeulMessage) {
+    const QDate vide(1900, 1, 1);
+    const CasSaisieRefusee cas[] = {
+        {"nom_vide",
+         [](const ControlesPersonnel& c) { c.Nom->setText(QStringLiteral("  ")); },
+         {QStringLiteral("Nom")}},
+        {"fin_avant_debut",
+         [](const ControlesPersonnel& c) {
+             c.Date_debut->setDate(QDate(2024, 6, 1));
+             c.Date_fin->setDate(QDate(2024, 3, 31));
+         },
+         {QStringLiteral("Fin : le 31/03/2024 précède le début, le 01/06/2024")}},
+        {"dates_vides",
+         [vide](const ControlesPersonnel& c) {
+             c.Date_debut->setDate(vide);
+             c.Date_fin->setDate(vide);
+         },
+         {QStringLiteral("Début"), QStringLiteral("Fin")}},
+        {"tout_a_la_fois",
+         [vide](const ControlesPersonnel& c) {
+             c.Nom->clear();
+             c.Date_debut->setDate(vide);
+             c.Combo->setCurrentIndex(-1);
+         },
+         {QStringLiteral("Nom"), QStringLiteral("Début"), QStringLiteral("Nombre de pièces")}},
+    };
+    for (const CasSaisieRefusee& cas_ : cas) {
+        SCOPED_TRACE(cas_.nom);
+        const QSqlRecord avant = ligne("Personnel", 4);
+        ouvrir(qint64(4));
+        messages.recus.clear();
+        cas_.saisie(c());
+        c().Enregistrer->click();
+        ASSERT_EQ(messages.recus.size(), 1u);
+        for (const QString& m : cas_.mentions)
+            EXPECT_TRUE(messages.recus[0].texte.contains(m))
+                << messages.recus[0].texte.toStdString();
+        EXPECT_EQ(ligne("Personnel", 4), avant);
+    }
+}
+
+TEST_F(FichePersonnel, DatesAbsentesAfficheesVides) {
+    Sql::executer(base.db(), QStringLiteral("UPDATE Personnel SET Début = Null, Fin = Null WHERE "
+                                            "[Code personnel] = 3"));
+    ouvrir(qint64(3));
+    EXPECT_TRUE(c().Date_debut->text().trimmed().isEmpty());
+    EXPECT_TRUE(c().Date_fin->text().trimmed().isEmpty());
+    c().Enregistrer->click();
+    ASSERT_EQ(messages.recus.size(), 1u);
+    EXPECT_TRUE(ligne("Personnel", 3).value(QStringLiteral("Début")).isNull());
+}
+
+// Closing with unsaved changes asks; "Annuler" keeps the window and what was
+// typed.
+TEST_F(FichePersonnel, FermerAvecDesModificationsDemande) {
+    ouvrir(qint64(2));
+    c().Fermer->click();
+    EXPECT_TRUE(messages.recus.empty());
+    EXPECT_FALSE(fenetre->isVisible());
+
+    ouvrir(qint64(2));
+    c().Nom->setText(QStringLiteral("CHANGÉ"));
+    messages.reponses = {Message::Reponse::Annuler};
+    c().Autre->click();
+    ASSERT_EQ(messages.recus.size(), 1u);
+    EXPECT_EQ(messages.recus[0].boutons, Message::Boutons::OuiNonAnnuler);
+    EXPECT_TRUE(fenetre->isVisible());
+    EXPECT_EQ(recherches, 0);
+    EXPECT_EQ(c().Nom->text(), QStringLiteral("CHANGÉ"));
+
+    messages.reponses = {Message::Reponse::Oui};
+    c().Fermer->click();
+    EXPECT_FALSE(fenetre->isVisible());
+    EXPECT_EQ(ligne("Personnel", 2).value(QStringLiteral("Nom")).toString(),
+              QStringLiteral("CHANGÉ"));
+
+    ouvrir(qint64(2));
+    messages.recus.clear();
+    saisir(c().Loyer, QStringLiteral("999"));
+    messages.reponses = {Message::Reponse::Non};
+    c().Fermer->click();
+    EXPECT_EQ(messages.recus.size(), 1u);
+    EXPECT_FALSE(fenetre->isVisible());
+    EXPECT_NE(ligne("Personnel", 2).value(QStringLiteral("Loyer")).toDouble(), 999);
+}
+
+// A bad entry is reported once, when the box is left; the save that
+// follows goes back to the box instead of reporting it again.
+TEST_F(FichePersonnel, UneSaisieErroneeUnSeulMessage) {
+    ouvrir(qint64(1));
+    c().SSTab1->setCurrentIndex(1);
+    for (QLineEdit* boite : {c().edf.ancien, c().Autres_prestations}) {
+        SCOPED_TRACE(boite->objectName().toStdString());
+        const QSqlRecord avant = ligne("Consommations", 1);
+        const QSqlRecord personneAvant = ligne("Personnel", 1);
+        messages.recus.clear();
+        saisir(boite, QStringLiteral("douze"));
+        emit boite->editingFinished();
+        c().Enregistrer->click();
+        EXPECT_EQ(messages.recus.size(), 1u);
+        EXPECT_EQ(ligne("Consommations", 1), avant);
+        EXPECT_EQ(ligne("Personnel", 1), personneAvant);
+        EXPECT_EQ(fenetre->focusWidget(), boite);
+        // Corrected, it saves.
+        saisir(boite, QStringLiteral("12"));
+        emit boite->editingFinished();
+        c().Enregistrer->click();
+        EXPECT_EQ(messages.recus.size(), 1u);
+    }
+    EXPECT_DOUBLE_EQ(ligne("Consommations", 1).value(QStringLiteral("Edf_ancien_index")).toDouble(),
+                     12);
+}
+
+// A person still named by invoices of any family is refused at once, with
+// the reason, before any question.
+TEST_F(FichePersonnel, SuppressionRefuseeAvantLaQuestion) {
+    for (const char* table : {"Factures loyer", "Factures chauffage", "Factures TEOM"}) {
+        SCOPED_TRACE(table);
+        Sql::executer(base.db(), QStringLiteral("INSERT INTO [%1] ([Numero personnel]) VALUES (2)")
+                                     .arg(QString::fromLatin1(table)));
+        ouvrir(qint64(2));
+        messages.recus.clear();
+        messages.reponses = {Message::Reponse::Oui};
+        c().Supprimer->click();
+        ASSERT_EQ(messages.recus.size(), 1u);
+        EXPECT_EQ(messages.recus[0].icone, Message::Icone::Information);
+        EXPECT_EQ(messages.recus[0].titre, QStringLiteral("Suppression de personne"));
+        EXPECT_TRUE(messages.recus[0].texte.contains(QStringLiteral("facture")));
+        EXPECT_EQ(personnes(), 5);
+        Sql::executer(base.db(), QStringLiteral("DELETE FROM [%1] WHERE [Numero personnel] = 2")
+                                     .arg(QString::fromLatin1(table)));
+    }
 }
 
 TEST(AffichageConsommations, MontantSansLaMonnaie) {

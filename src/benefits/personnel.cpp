@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -80,7 +81,7 @@ Personnel::Personnel(const QSqlDatabase& db, std::function<void()> ouvrirRecherc
       m_c(construireControlesPersonnel(this)) {
     setObjectName(QStringLiteral("Personnel"));
     setWindowTitle(QStringLiteral("Gestion du personnel"));
-    for (QDateEdit* d : {m_c.Date_entree_lieux, m_c.DTPicker1}) {
+    for (QDateEdit* d : {m_c.Date_debut, m_c.Date_fin, m_c.Date_entree_lieux, m_c.DTPicker1}) {
         d->setMinimumDate(AucuneDate);
         d->setSpecialValueText(QStringLiteral(" "));
     }
@@ -102,9 +103,9 @@ Personnel::Personnel(const QSqlDatabase& db, std::function<void()> ouvrirRecherc
     connect(m_c.SSTab1, &QTabWidget::currentChanged, this, &Personnel::SSTab1_Click);
     // The period's dates go to the record as soon as they change.
     connect(m_c.Date_debut, &QDateEdit::dateChanged, this,
-            [this](const QDate& d) { m_fiche.debut = d; });
+            [this] { m_fiche.debut = dateLue(m_c.Date_debut); });
     connect(m_c.Date_fin, &QDateEdit::dateChanged, this,
-            [this](const QDate& d) { m_fiche.fin = d; });
+            [this] { m_fiche.fin = dateLue(m_c.Date_fin); });
     // Both room lists show the same column.
     connect(m_c.Combo, &QComboBox::currentIndexChanged, m_c.Combo2, &QComboBox::setCurrentIndex);
     connect(m_c.Combo2, &QComboBox::currentIndexChanged, m_c.Combo, &QComboBox::setCurrentIndex);
@@ -173,13 +174,16 @@ void Personnel::appliquerConventions() {
     SaisieDecimale::appliquer(m_c.Autres_prestations,
                               O{SaisieDecimale::Separateur::Session, true, QStringLiteral("0")});
     connect(m_c.Autres_prestations, &QLineEdit::editingFinished, this, [this] {
-        traite(QStringLiteral("Autres_prestations_LostFocus"), [this] { Affiche_prix_total(); });
+        retenirSiRefusee(m_c.Autres_prestations,
+                         traite(QStringLiteral("Autres_prestations_LostFocus"),
+                                [this] { Affiche_prix_total(); }));
     });
 }
 
 void Personnel::afficher(const FichePersonne& f) {
     const Session& s = Session::courante();
     m_fiche = f;
+    m_origine = f;
     m_c.code_personnel->setText(f.code ? QString::number(*f.code) : QString());
     m_c.Civilite->setCurrentText(f.civilite);
     m_c.Prenom->setText(f.prenom);
@@ -200,8 +204,8 @@ void Personnel::afficher(const FichePersonne& f) {
     m_c.Text5->setText(f.complement);
     m_c.Text3->setText(f.codePostal);
     m_c.Text6->setText(f.ville);
-    m_c.Date_debut->setDate(f.debut);
-    m_c.Date_fin->setDate(f.fin);
+    montrerDate(m_c.Date_debut, f.debut);
+    montrerDate(m_c.Date_fin, f.fin);
     montrerDate(m_c.Date_entree_lieux, f.dateEntree);
     montrerDate(m_c.DTPicker1, f.dateDerogation);
     m_c.Type_chauffage->setCurrentIndex(
@@ -258,8 +262,8 @@ FichePersonne Personnel::lire() const {
     f.complement = m_c.Text5->text();
     f.codePostal = m_c.Text3->text();
     f.ville = m_c.Text6->text();
-    f.debut = m_c.Date_debut->date();
-    f.fin = m_c.Date_fin->date();
+    f.debut = dateLue(m_c.Date_debut);
+    f.fin = dateLue(m_c.Date_fin);
     f.dateEntree = dateLue(m_c.Date_entree_lieux);
     f.dateDerogation = dateLue(m_c.DTPicker1);
     // No heating type chosen: the stored code stays, the allowance is 0.
@@ -275,9 +279,8 @@ FichePersonne Personnel::lire() const {
     f.icc = valeurBoite(m_c.Icc, m_fiche.icc, QStringLiteral("Indice"));
     f.soumisTeom = m_c.Soumis_teom->isChecked();
     f.commentaire = m_c.Commentaire->toPlainText();
-    // The engine takes the rental value as the box shows it.
     f.valeurLocative =
-        AffichageConsommations::lire(m_c.Vlb->text(), QStringLiteral("Valeur locative brut"));
+        valeurBoite(m_c.Vlb, m_fiche.valeurLocative, QStringLiteral("Valeur locative brut"));
     f.trancheSalaire = m_c.Tranche_salaire->currentIndex() + 1;
     f.salaire = valeurBoite(m_c.Salaire_annuel, m_fiche.salaire, QStringLiteral("Salaire anuel"));
     f.typeCalcul = m_mode;
@@ -349,6 +352,8 @@ void Personnel::Nouvelle_personne() {
         m_c.Combo->setCurrentIndex(-1);
         m_c.Civilite->setCurrentIndex(1);
         m_c.Civilite->setFocus();
+        // What the user changes is measured from the creation as shown.
+        m_origine = lire();
     });
     if (auto* sousFenetre = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sousFenetre->setWindowTitle(windowTitle());
@@ -367,11 +372,16 @@ void Personnel::Cmdadd_Click() {
 }
 
 bool Personnel::Enregistrer_Click() {
+    if (saisieDejaRefusee())
+        return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = traite(QStringLiteral("Enregistrer_Click"), [this] {
+    bool ok = false;
+    traite(QStringLiteral("Enregistrer_Click"), [this, &ok] {
         FichePersonne f = lire();
         const bool creation = !f.code;
-        FichesPersonnel::enregistrer(m_db, f);
+        if (!enregistrer(f))
+            return;
+        ok = true;
         Session::courante().Personne_courante = *f.code;
         m_fiche = f;
         if (creation) {
@@ -394,6 +404,32 @@ bool Personnel::Enregistrer_Click() {
     return ok;
 }
 
+bool Personnel::enregistrer(FichePersonne& f) {
+    try {
+        FichesPersonnel::enregistrer(m_db, f, m_origine);
+        return true;
+    } catch (const ModificationConcurrente& conflit) {
+        QApplication::restoreOverrideCursor();
+        const Message::Reponse reponse = ::afficher(questionAnnulable(
+            QStringLiteral("Fiche modifiée par ailleurs"),
+            QStringLiteral("Depuis l'ouverture de cette fiche, ces valeurs ont été modifiées par "
+                           "ailleurs : %1.\n\nOui : enregistrer les valeurs de cette fenêtre.\n"
+                           "Non : reprendre les valeurs enregistrées, sans rien enregistrer (vos "
+                           "autres saisies sont gardées).\nAnnuler : ne rien faire.")
+                .arg(conflit.champs.join(QStringLiteral(", ")))));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (reponse == Message::Reponse::Oui) {
+            FichesPersonnel::enregistrer(m_db, f, m_origine, true);
+            return true;
+        }
+        if (reponse == Message::Reponse::Non) {
+            afficher(conflit.reprise);
+            m_origine = conflit.enregistree;
+        }
+        return false;
+    }
+}
+
 void Personnel::Actualiser_Click() {
     traite(QStringLiteral("Actualiser_Click"), [this] {
         if (m_fiche.code)
@@ -411,6 +447,12 @@ void Personnel::Supprimer_Click() {
                                            "créer d'abord une autre personne.")));
             return;
         }
+        const QString refus =
+            m_fiche.code ? FichesPersonnel::refusSuppression(m_db, *m_fiche.code) : QString();
+        if (!refus.isEmpty()) {
+            ::afficher(information(QStringLiteral("Suppression de personne"), refus));
+            return;
+        }
         if (::afficher(
                 question(QStringLiteral("Confirmation de suppression"),
                          QStringLiteral("Etes vous sur de vouloir supprimer cette personne ?"))) !=
@@ -422,13 +464,14 @@ void Personnel::Supprimer_Click() {
         ::afficher(information(QStringLiteral("Confirmation de suppression"),
                                QStringLiteral("La personne a bien été supprimée.")));
         m_nouveau = false;
+        m_supprimee = true;
         fermer();
     });
 }
 
 void Personnel::Autre_Click() {
-    fermer();
-    m_ouvrirRecherche();
+    if (fermerFenetre(this))
+        m_ouvrirRecherche();
 }
 
 void Personnel::Fermer_Click() {
@@ -437,6 +480,34 @@ void Personnel::Fermer_Click() {
 
 void Personnel::fermer() {
     fermerFenetre(this);
+}
+
+bool Personnel::modifiee() const {
+    try {
+        return !FichesPersonnel::champsModifies(lire(), m_origine).isEmpty();
+    } catch (const LogeraError&) {
+        return true; // a box holds text that is not a number: typed, not saved
+    }
+}
+
+// Unsaved changes are not dropped silently: closing asks whether to save
+// them, and may be called off.
+void Personnel::closeEvent(QCloseEvent* evenement) {
+    if (!m_supprimee && modifiee()) {
+        const QString qui = m_nouveau ? QStringLiteral("de la nouvelle personne")
+                                      : QStringLiteral("de %1 %2").arg(m_fiche.nom, m_fiche.prenom);
+        const Message::Reponse r = ::afficher(questionAnnulable(
+            QStringLiteral("Gestion du personnel"),
+            QStringLiteral("Les modifications de la fiche %1 n'ont pas été enregistrées. "
+                           "Voulez-vous les enregistrer ?")
+                .arg(qui.trimmed())));
+        if (r == Message::Reponse::Annuler ||
+            (r == Message::Reponse::Oui && !Enregistrer_Click())) {
+            evenement->ignore();
+            return;
+        }
+    }
+    evenement->accept();
 }
 
 void Personnel::Recalcul_avantage_Click() {
@@ -510,7 +581,25 @@ void Personnel::Affiche_prix_total() {
 }
 
 void Personnel::compteurQuitte(QLineEdit* boite) {
-    traite(boite->objectName() + QStringLiteral("_LostFocus"), [this] { afficherConsommations(); });
+    bool ok = false;
+    traite(boite->objectName() + QStringLiteral("_LostFocus"),
+           [this, &ok] { ok = afficherConsommations(); });
+    retenirSiRefusee(boite, ok);
+}
+
+void Personnel::retenirSiRefusee(QLineEdit* boite, bool acceptee) {
+    m_refusee = acceptee ? nullptr : boite;
+    m_texteRefuse = acceptee ? QString() : boite->text();
+}
+
+bool Personnel::saisieDejaRefusee() {
+    if (!m_refusee || m_refusee->text() != m_texteRefuse)
+        return false;
+    // The user was told when leaving the box: back to it, without a second
+    // message.
+    m_refusee->setFocus();
+    m_refusee->selectAll();
+    return true;
 }
 
 void Personnel::Calcul_avantage_nature() {
@@ -521,8 +610,8 @@ void Personnel::Calcul_avantage_nature() {
         e.attribut = m_fiche.attribut;
         e.redevance = m_fiche.redevance;
         e.prestations = m_prestations;
-        e.debut = m_c.Date_debut->date();
-        e.fin = m_c.Date_fin->date();
+        e.debut = dateLue(m_c.Date_debut);
+        e.fin = dateLue(m_c.Date_fin);
         e.pieces = m_c.Combo2->currentIndex() + 1;
         e.tranche = m_c.Tranche_salaire->currentIndex() + 1;
         const Declarations::MontantsAvantage a = Declarations::montantsAvantage(ref, e);

@@ -35,11 +35,18 @@ public:
     const ControlesPersonnel& controles() const { return m_c; }
     bool enCreation() const { return m_nouveau; }
 
+protected:
+    void closeEvent(QCloseEvent* evenement) override;
+
 private:
+    bool modifiee() const;
     void chargerListes();
     void appliquerConventions();
     void afficher(const FichePersonne& f);
     FichePersonne lire() const;
+    // Saves through the engine; false when the user kept the values stored
+    // meanwhile or called the save off.
+    bool enregistrer(FichePersonne& f);
     void fermer();
 
     // Consumption tab.
@@ -48,13 +55,21 @@ private:
     void Affiche_prix_total();
     void Calcul_avantage_nature();
     void compteurQuitte(QLineEdit* boite);
+    // A box left with text that is not a number has been reported once:
+    // the save that follows goes back to it instead of reporting it again.
+    void retenirSiRefusee(QLineEdit* boite, bool acceptee);
+    bool saisieDejaRefusee();
 
     QSqlDatabase m_db;
     std::function<void()> m_ouvrirRecherche;
     ControlesPersonnel m_c;
     FichePersonne m_fiche;
+    FichePersonne m_origine; // the record as read, to know what the user changed
     bool m_nouveau = false;
+    bool m_supprimee = false;
     int m_mode = 0;
     double m_montants[5] = {}; // meters: full, off-peak, gas, water 1, water 2
     float m_prestations = 0;   // real services total
+    QLineEdit* m_refusee = nullptr;
+    QString m_texteRefuse;
 };
