@@ -239,6 +239,37 @@ TEST_F(NouvelleBase, InterrupteursDesLignesUniquesRenseignes) {
     }
 }
 
+// The settings a new working year starts with, written out by hand.
+TEST_F(NouvelleBase, ConstantesInitiales) {
+    const std::pair<const char*, QVariant> attendus[] = {
+        {"Forfait_annuel_evaluation", 492},
+        {"Plafond securite sociale", 32184},
+        {"Limite paiement", 30},
+        {"Chauffage_prorata", -1},
+        {"Indice_revenu_loyer", -1},
+        {"Regularisation_facture", -1},
+        {"nrj_commune", 0},
+        {"Facturer_prestation", 0},
+        {"Libelle charge", QStringLiteral("Avance sur charge")},
+        {"Libelle_regularisation_charge", QStringLiteral("Régularisation des charges")},
+        {"Libelle_eau", QStringLiteral("Eau froide")},
+        {"Libelle_eau_2", QStringLiteral("Eau chaude")},
+        {"Intervalle_facturation", QStringLiteral("Mensuel")},
+        {"Intervalle facturation", QStringLiteral("Mensuel")},
+        {"Unite_gaz", QStringLiteral("m3")},
+    };
+    QSqlQuery q = Sql::executer(db(), QStringLiteral("Select * from Constantes"));
+    ASSERT_TRUE(q.next());
+    for (const auto& [colonne, attendu] : attendus) {
+        SCOPED_TRACE(colonne);
+        const QVariant v = q.value(QString::fromUtf8(colonne));
+        if (attendu.typeId() == QMetaType::QString)
+            EXPECT_EQ(v.toString(), attendu.toString());
+        else
+            EXPECT_DOUBLE_EQ(v.toDouble(), attendu.toDouble());
+    }
+}
+
 TEST_F(NouvelleBase, BaremeFiscalInitial) {
     const struct {
         double piece1;

@@ -179,6 +179,46 @@ TEST_F(VuesDuRegistre, FacturesSelonLesJointures) {
     }
 }
 
+// What a row of the registers and invoices carries: the person's, the
+// establishment's, the working year's and the invoice's values together.
+TEST_F(VuesDuRegistre, ContenuDUneLigne) {
+    const int code = ajouter({"Dupont", 1, 100, true, 1, etablissement, {}});
+    executer(QStringLiteral("UPDATE Constantes SET Annee_en_cours = 2024"));
+    facturer(QStringLiteral("2024-7"), code, false);
+    struct Cas {
+        QString vue;
+        const char* colonne;
+        QVariant attendu;
+    };
+    const Cas cas[] = {
+        {Decompte, "Libelle", QStringLiteral("Lycée Ampère")},
+        {Decompte, "Ville", QStringLiteral("Lyon")},
+        {Decompte, "Annee_en_cours", 2024},
+        {Decompte, "Edf_nouvel_index", 250},
+        {Decompte, "Attribut Collectif", 1000},
+        {Registre, "Libellé emploi", QStringLiteral("Professeur")},
+        {Brouillon, "Edf_ancien_index", 100},
+        {Recapitulatif, "Attribut", 100},
+        {ContratCnas, "Code personnel", code},
+        {QStringLiteral("Etat facture loyer"), "Numero facture", QStringLiteral("2024-7")},
+        {QStringLiteral("Etat facture loyer"), "Loyer", 400},
+        {QStringLiteral("Etat facture loyer"), "Ville", QStringLiteral("Lyon")},
+        {QStringLiteral("Etat recap facture loyer"), "Regle", 0},
+        {QStringLiteral("Etat quittance loyer"), "Libellé emploi", QStringLiteral("Professeur")},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(texte(c.vue) + "." + c.colonne);
+        QSqlQuery q = executer(QStringLiteral("SELECT [%1] FROM [%2] WHERE Nom = 'Dupont'")
+                                   .arg(QString::fromUtf8(c.colonne), c.vue));
+        ASSERT_TRUE(q.next());
+        if (c.attendu.typeId() == QMetaType::QString)
+            EXPECT_EQ(q.value(0).toString(), c.attendu.toString());
+        else
+            EXPECT_DOUBLE_EQ(q.value(0).toDouble(), c.attendu.toDouble());
+        EXPECT_FALSE(q.next());
+    }
+}
+
 // The column names of a saved query's select list: the part after the last
 // point outside brackets, brackets removed.
 QStringList nomsDeLaListe(const QString& sql) {
