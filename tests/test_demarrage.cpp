@@ -148,6 +148,56 @@ TEST_F(Demarrage, BaseAncienneRefuseeParLaBoiteStandard) {
     EXPECT_FALSE(fenetreVisible());
 }
 
+QStringList g_avertissementsQt;
+
+void enregistrerAvertissement(QtMsgType type, const QMessageLogContext&, const QString& texte) {
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        g_avertissementsQt << texte;
+}
+
+// A base that start-up cannot work on is refused before any window, with
+// the access question when it is not a usable base of this program and the
+// standard box for its version; it is left untouched and Qt warns of
+// nothing.
+TEST_F(Demarrage, BaseInutilisableRefuseeSansAvertissement) {
+    const struct {
+        const char* nom;
+        const char* instruction;
+        const char* titre; // empty: the standard error box
+    } cas[] = {
+        {"sans_ligne_systeme", "DELETE FROM Systeme", "Erreur d'accès au données"},
+        {"version_illisible", "UPDATE Systeme SET [Version de la base] = 'dix'", ""},
+        {"version_ancienne", "UPDATE Systeme SET [Version de la base] = 10.1", ""},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        BaseTemporaire base(1);
+        Sql::executer(base.db(), QString::fromUtf8(c.instruction));
+        const QByteArray avant = empreinte(base.chemin());
+        pointerSur(base.chemin());
+        messages.recus.clear();
+        g_avertissementsQt.clear();
+        const QtMessageHandler precedent = qInstallMessageHandler(enregistrerAvertissement);
+
+        EXPECT_FALSE(Principal::Main());
+
+        qInstallMessageHandler(precedent);
+        EXPECT_TRUE(g_avertissementsQt.isEmpty()) << g_avertissementsQt.join(u'\n').toStdString();
+        ASSERT_EQ(messages.recus.size(), 1u);
+        const Message& m = messages.recus.front();
+        if (*c.titre) {
+            EXPECT_EQ(m.titre, QString::fromUtf8(c.titre));
+        } else {
+            EXPECT_TRUE(m.titre.startsWith(QStringLiteral("Erreur n°")));
+            EXPECT_TRUE(m.texte.endsWith(QStringLiteral("\nProcédure : Main\nModule : Principal")));
+        }
+        EXPECT_TRUE(m.texte.contains(base.chemin()));
+        EXPECT_FALSE(QSqlDatabase::contains(Connexion::NomPartage));
+        EXPECT_EQ(empreinte(base.chemin()), avant);
+        EXPECT_FALSE(fenetreVisible());
+    }
+}
+
 // An error in the main window's load step is reported; the window still
 // opens with what was read before it.
 TEST_F(Demarrage, ErreurAuChargementDeLaFenetrePrincipale) {
@@ -191,6 +241,14 @@ TEST(ConfigAcces, FichierInutilisableNEstPasEnregistre) {
     EXPECT_EQ(Configuration::sourceLogera().fichier, base.chemin());
     // Creating over an existing file is refused and leaves it alone.
     EXPECT_FALSE(dialogue.creerBase(base.chemin()));
+    // A base that start-up would refuse is not chosen either.
+    Sql::executer(base.db(), QStringLiteral("UPDATE Systeme SET [Version de la base] = 9.2"));
+    dialogue.definirFichier(base.chemin());
+    messages.recus.clear();
+    EXPECT_FALSE(dialogue.valider());
+    ASSERT_EQ(messages.recus.size(), 1u);
+    EXPECT_TRUE(messages.recus.front().texte.contains(QLatin1String("en version 9.2")));
+    EXPECT_FALSE(QSqlDatabase::contains(QStringLiteral("verification-acces")));
 }
 
 } // namespace

@@ -80,21 +80,19 @@ void appliquerSymbole(const Arguments& a) {
         session.appliquerSymbole(a.options.value(QStringLiteral("--symbole")));
 }
 
-// The demo's invoices are written in the installation's currency.
+// Every job on an existing file opens it as the program's start-up does,
+// through the same checks.
+QSqlDatabase ouvrirBase(const QString& chemin, const QString& nom) {
+    return MajBase::ouvrirBase({QString::fromLatin1(Configuration::PiloteParDefaut), chemin}, nom);
+}
+
+// The demo's invoices are written in the installation's currency. The file
+// appears only once its data are complete.
 void creerDemo(const QString& chemin, int personnes, int annee, QTextStream& sortie) {
     appliquerSymbole({});
-    CreationBase::creerFichier(chemin, {annee, {}, {}});
-    const QString nom = QStringLiteral("demo");
-    try {
-        QSqlDatabase db = Connexion::ouvrirFichier(chemin, nom);
+    CreationBase::creerFichier(chemin, {annee, {}, {}}, [&](const QSqlDatabase& db) {
         DonneesDemo::creer(db, {personnes, annee, DonneesDemo::Options().graine});
-        db = QSqlDatabase();
-        Connexion::fermer(nom);
-    } catch (...) {
-        Connexion::fermer(nom);
-        QFile::remove(chemin);
-        throw;
-    }
+    });
     sortie << QStringLiteral("Base de démonstration créée : %1 (%2 personnes)\n")
                   .arg(chemin)
                   .arg(personnes);
@@ -129,7 +127,7 @@ int info(const QStringList& arguments, QTextStream& sortie) {
         usage(QStringLiteral("info CHEMIN"));
     const QString nom = QStringLiteral("info");
     try {
-        QSqlDatabase db = Connexion::ouvrirFichier(a.positionnels[0], nom);
+        QSqlDatabase db = ouvrirBase(a.positionnels[0], nom);
         const std::optional<double> v = MajBase::version(db);
         sortie << QStringLiteral("Fichier : %1\n").arg(a.positionnels[0]);
         sortie << QStringLiteral("Version de la base : %1\n")
@@ -166,7 +164,7 @@ int surLaBase(const QStringList& arguments, const QString& usageVerbe, F travail
         usage(usageVerbe);
     const QString nom = QStringLiteral("travail");
     try {
-        QSqlDatabase db = Connexion::ouvrirFichier(a.positionnels[0], nom);
+        QSqlDatabase db = ouvrirBase(a.positionnels[0], nom);
         const int code = travail(db);
         db = QSqlDatabase();
         Connexion::fermer(nom);

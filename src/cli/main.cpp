@@ -80,5 +80,11 @@ int main(int argc, char* argv[]) {
         sortie.flush();
         erreurs << QStringLiteral("Erreur n°%1 : %2\n").arg(e.numero()).arg(e.description());
         return 1;
+    } catch (const std::exception& e) {
+        // Whatever stopped the job, it ends with one line and a failure code.
+        sortie.flush();
+        erreurs << QStringLiteral("Erreur : le travail n'a pas abouti (%1).\n")
+                       .arg(QString::fromLocal8Bit(e.what()));
+        return 1;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "comparaisonfrancaise.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -12,27 +13,26 @@ namespace Connexion {
 
 namespace {
 
-const QByteArray EnteteSqlite("SQLite format 3\0", 16);
+int g_attenteVerrou = AttenteVerrouMs;
 
 [[noreturn]] void inaccessible(const QString& texte) {
     throw DonneesInaccessibles(texte);
 }
 
-void verifierFichier(const QString& chemin) {
+// `absolu` is checked, `chemin` (as the user wrote it) named. The file is
+// not opened here: closing any descriptor of a file drops the locks every
+// connection of this process holds on it.
+void verifierFichier(const QString& absolu, const QString& chemin) {
     if (chemin.isEmpty())
         inaccessible(QStringLiteral("Aucun fichier de données n'est configuré."));
-    const QFileInfo info(chemin);
+    const QFileInfo info(absolu);
     if (!info.exists())
         inaccessible(QStringLiteral("Le fichier de données « %1 » est introuvable.").arg(chemin));
     if (!info.isFile())
         inaccessible(QStringLiteral("« %1 » n'est pas un fichier de données.").arg(chemin));
-    QFile f(chemin);
-    if (!f.open(QIODevice::ReadOnly))
-        inaccessible(QStringLiteral("Le fichier de données « %1 » ne peut pas être lu : %2")
-                         .arg(chemin, f.errorString()));
-    if (f.read(EnteteSqlite.size()) != EnteteSqlite)
+    if (!info.isReadable())
         inaccessible(
-            QStringLiteral("Le fichier « %1 » n'est pas une base de données.").arg(chemin));
+            QStringLiteral("Le fichier de données « %1 » ne peut pas être lu.").arg(chemin));
 }
 
 QSqlDatabase nouvelleConnexion(const QString& nom) {
@@ -54,40 +54,64 @@ void configurer(QSqlDatabase& db) {
     q.exec(QStringLiteral("PRAGMA cache_size = -65536"));
 }
 
-} // namespace
-
-QSqlDatabase ouvrirFichier(const QString& chemin, const QString& nom) {
-    verifierFichier(chemin);
+// Opens the existing file `absolu`. The engine gets it as a URI built from
+// the absolute path, every special character escaped, so that no name is
+// read as anything but a file; mode=rw: it never creates the file.
+QSqlDatabase connecter(const QString& absolu, const QString& chemin, const QString& nom) {
     QSqlDatabase db = nouvelleConnexion(nom);
-    // mode=rw: SQLite must never create the file.
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=1000"));
-    db.setDatabaseName(
-        QUrl::fromLocalFile(QFileInfo(chemin).absoluteFilePath()).toString(QUrl::FullyEncoded) +
-        QStringLiteral("?mode=rw"));
+    db.setConnectOptions(
+        QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(g_attenteVerrou));
+    db.setDatabaseName(QUrl::fromLocalFile(absolu).toString(QUrl::FullyEncoded) +
+                       QStringLiteral("?mode=rw"));
     if (!db.open()) {
         const QString texte = db.lastError().text();
         db = QSqlDatabase();
         fermer(nom);
         inaccessible(QStringLiteral("Impossible d'ouvrir « %1 » : %2").arg(chemin, texte));
     }
-    configurer(db);
+    return db;
+}
+
+} // namespace
+
+void definirAttenteVerrou(int millisecondes) {
+    g_attenteVerrou = millisecondes;
+}
+
+QString cheminAbsolu(const QString& chemin) {
+    // QDir would keep a name beginning with ':' as it is (a Qt resource).
+    if (chemin.startsWith(QLatin1Char('/')))
+        return QDir::cleanPath(chemin);
+    return QDir::cleanPath(QDir::currentPath() + QLatin1Char('/') + chemin);
+}
+
+QSqlDatabase ouvrirFichier(const QString& chemin, const QString& nom) {
+    const QString absolu = cheminAbsolu(chemin);
+    verifierFichier(absolu, chemin);
+    QSqlDatabase db = connecter(absolu, chemin, nom);
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT [Version de la base] FROM Systeme"))) {
         const QSqlError e = q.lastError();
         const QString texte = e.databaseText();
+        const int code = e.nativeErrorCode().toInt() & 0xFF;
         // Nothing may still hold the connection when it is removed.
         q = QSqlQuery();
         db = QSqlDatabase();
         fermer(nom);
-        if (texte.contains(QLatin1String("locked")) || texte.contains(QLatin1String("busy")))
+        if (code == 5 || code == 6) // SQLITE_BUSY, SQLITE_LOCKED
             inaccessible(QStringLiteral("Le fichier « %1 » est verrouillé par un autre programme.")
                              .arg(chemin));
+        if (code == 26) // SQLITE_NOTADB
+            inaccessible(
+                QStringLiteral("Le fichier « %1 » n'est pas une base de données.").arg(chemin));
         if (texte.contains(QLatin1String("no such")))
             inaccessible(QStringLiteral("Le fichier « %1 » n'est pas une base de données Logera.")
                              .arg(chemin));
         inaccessible(
             QStringLiteral("Le fichier « %1 » ne peut pas être lu : %2").arg(chemin, texte));
     }
+    q.finish();
+    configurer(db);
     return db;
 }
 
@@ -100,17 +124,26 @@ QSqlDatabase ouvrir(const SourceDonnees& source, const QString& nom) {
 }
 
 QSqlDatabase creerFichier(const QString& chemin, const QString& nom) {
-    QSqlDatabase db = nouvelleConnexion(nom);
-    db.setDatabaseName(chemin);
-    if (!db.open()) {
-        const QString texte = db.lastError().text();
-        db = QSqlDatabase();
-        fermer(nom);
-        throw LogeraError(NumeroErreur::Generique,
-                          QStringLiteral("Impossible de créer « %1 » : %2").arg(chemin, texte));
+    const QString absolu = cheminAbsolu(chemin);
+    // Made here, never by the engine: NewOnly refuses a file that exists,
+    // even one that appeared a moment ago. An empty file is an empty
+    // database.
+    QFile f(absolu);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw LogeraError(
+            NumeroErreur::Generique,
+            QFileInfo::exists(absolu) || QFileInfo(absolu).isSymLink()
+                ? QStringLiteral("Le fichier « %1 » existe déjà.").arg(chemin)
+                : QStringLiteral("Impossible de créer « %1 » : %2").arg(chemin, f.errorString()));
+    f.close();
+    try {
+        QSqlDatabase db = connecter(absolu, chemin, nom);
+        configurer(db);
+        return db;
+    } catch (...) {
+        QFile::remove(absolu);
+        throw;
     }
-    configurer(db);
-    return db;
 }
 
 QSqlDatabase base(const QString& nom) {

@@ -21,12 +21,26 @@ namespace Connexion {
 
 inline const QString NomPartage = QStringLiteral("Connexion");
 
-// Opens an existing working database without ever creating or changing a
-// file; throws DonneesInaccessibles when it cannot be used.
+// How long every connection waits for another program's lock before its
+// statement fails: a short write of another program ends within it.
+inline constexpr int AttenteVerrouMs = 5000;
+
+// The wait of the connections opened from now on; tests shorten it to see
+// a lock that is never released without waiting the whole time.
+void definirAttenteVerrou(int millisecondes);
+
+// A path as the user wrote it, made absolute from the current folder.
+// "file:x.db", ":memory:" or a name with '?' or '#' is an ordinary file
+// name, never a URI, a special name of the engine or a Qt resource.
+QString cheminAbsolu(const QString& chemin);
+
+// Opens an existing database of this program without ever creating or
+// changing a file; throws DonneesInaccessibles when it cannot be used.
 QSqlDatabase ouvrir(const SourceDonnees& source, const QString& nom = NomPartage);
 QSqlDatabase ouvrirFichier(const QString& chemin, const QString& nom = NomPartage);
 
-// Creates a new, empty database file and opens it.
+// Creates a new, empty database file, never over an existing file, and
+// opens it.
 QSqlDatabase creerFichier(const QString& chemin, const QString& nom);
 
 QSqlDatabase base(const QString& nom = NomPartage);

@@ -6,10 +6,19 @@
 #include "sql.h"
 #include "transaction.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <limits>
+#include <unistd.h>
 
 namespace CreationBase {
 
@@ -59,6 +68,66 @@ QVariant texteOuNull(const QString& texte) {
     return texte.isEmpty() ? QVariant() : QVariant(texte);
 }
 
+QString debutProvisoire(const QString& nomFichier) {
+    return QLatin1Char('.') + nomFichier + QStringLiteral(".creation-");
+}
+
+[[noreturn]] void existeDeja(const QString& chemin) {
+    throw LogeraError(NumeroErreur::Generique,
+                      QStringLiteral("Le fichier « %1 » existe déjà.").arg(chemin));
+}
+
+// A database and the journals the engine keeps beside it during a write.
+void supprimerAvecJournaux(const QString& fichier) {
+    for (const QLatin1String suffixe : {QLatin1String(""), QLatin1String("-journal"),
+                                        QLatin1String("-wal"), QLatin1String("-shm")})
+        QFile::remove(fichier + suffixe);
+}
+
+bool processusEnCours(qint64 pid) {
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// The temporary files of creations of `cible` whose process is gone, and
+// their journals; a user's file never has such a name.
+void supprimerCreationsInterrompues(const QString& cible) {
+    const QFileInfo info(cible);
+    const QString debut = debutProvisoire(info.fileName());
+    static const QRegularExpression fin(QStringLiteral("^(\\d+)(-journal|-wal|-shm)?$"));
+    const QDir dossier = info.absoluteDir();
+    for (const QString& nom : dossier.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!nom.startsWith(debut))
+            continue;
+        const QRegularExpressionMatch m = fin.match(nom.mid(debut.size()));
+        if (m.hasMatch() && !processusEnCours(m.captured(1).toLongLong()))
+            QFile::remove(dossier.filePath(nom));
+    }
+}
+
+// Gives the finished base its name. The rename fails rather than replace a
+// file of that name that appeared meanwhile; where the file system cannot
+// rename that way, a hard link (which cannot replace a file either) does.
+void mettreEnPlace(const QString& provisoire, const QString& cible, const QString& chemin) {
+    const QByteArray de = QFile::encodeName(provisoire);
+    const QByteArray vers = QFile::encodeName(cible);
+    int resultat =
+        ::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, vers.constData(), RENAME_NOREPLACE);
+    if (resultat != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        resultat = ::link(de.constData(), vers.constData());
+        if (resultat == 0)
+            ::unlink(de.constData());
+    }
+    if (resultat == 0)
+        return;
+    if (errno == EEXIST)
+        existeDeja(chemin);
+    throw LogeraError(NumeroErreur::Generique,
+                      QStringLiteral("Impossible de mettre la base « %1 » en place : %2")
+                          .arg(chemin, qt_error_string(errno)));
+}
+
 } // namespace
 
 void creerSchema(const QSqlDatabase& db, const Installation& installation) {
@@ -99,23 +168,35 @@ void creerSchema(const QSqlDatabase& db, const Installation& installation) {
     transaction.valider();
 }
 
-void creerFichier(const QString& chemin, const Installation& installation) {
-    if (QFileInfo::exists(chemin))
-        throw LogeraError(NumeroErreur::Generique,
-                          QStringLiteral("Le fichier « %1 » existe déjà.").arg(chemin));
-    const QString nom = QStringLiteral("creation-base");
-    if (!QDir().mkpath(QFileInfo(chemin).absolutePath()))
+QString nomProvisoire(const QString& chemin, qint64 pid) {
+    const QFileInfo info(Connexion::cheminAbsolu(chemin));
+    return info.absoluteDir().filePath(debutProvisoire(info.fileName()) + QString::number(pid));
+}
+
+void creerFichier(const QString& chemin, const Installation& installation,
+                  const std::function<void(const QSqlDatabase&)>& remplir) {
+    const QString cible = Connexion::cheminAbsolu(chemin);
+    const QFileInfo info(cible);
+    if (info.exists() || info.isSymLink())
+        existeDeja(chemin);
+    if (!QDir().mkpath(info.absolutePath()))
         throw LogeraError(NumeroErreur::Generique,
                           QStringLiteral("Impossible de créer le dossier de « %1 ».").arg(chemin));
+    supprimerCreationsInterrompues(cible);
+    const QString provisoire = nomProvisoire(cible, QCoreApplication::applicationPid());
+    const QString nom = QStringLiteral("creation-base");
     try {
         {
-            QSqlDatabase db = Connexion::creerFichier(chemin, nom);
+            const QSqlDatabase db = Connexion::creerFichier(provisoire, nom);
             creerSchema(db, installation);
+            if (remplir)
+                remplir(db);
         }
         Connexion::fermer(nom);
+        mettreEnPlace(provisoire, cible, chemin);
     } catch (...) {
         Connexion::fermer(nom);
-        QFile::remove(chemin);
+        supprimerAvecJournaux(provisoire);
         throw;
     }
 }

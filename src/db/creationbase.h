@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 
 // Makes a new, empty working database at the current schema version: every
 // table, relation and saved query, and the single rows of Systeme,
@@ -17,8 +18,18 @@ struct Installation {
 // Creates the schema on an open, empty database, in one transaction.
 void creerSchema(const QSqlDatabase& db, const Installation& installation);
 
-// Creates the file (which must not exist yet) and its schema; nothing is
-// left behind when it fails.
-void creerFichier(const QString& chemin, const Installation& installation);
+// Creates the file (which must not exist yet) with its schema, then lets
+// `remplir` add its data. The base is built under a temporary name beside
+// the file and renamed into place only once complete and closed, never
+// over a file that appeared meanwhile: the file is either absent or whole,
+// even when the process is killed. Nothing is left behind when it fails,
+// and the temporary files of earlier creations of the same file that were
+// killed before their end are removed first.
+void creerFichier(const QString& chemin, const Installation& installation,
+                  const std::function<void(const QSqlDatabase&)>& remplir = {});
+
+// The temporary name of a creation of `chemin` by the process `pid`:
+// ".<name>.creation-<pid>" in the same folder.
+QString nomProvisoire(const QString& chemin, qint64 pid);
 
 } // namespace CreationBase

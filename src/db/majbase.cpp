@@ -1,16 +1,41 @@
 #include "majbase.h"
 
 #include "common/logeraerror.h"
+#include "connexion.h"
+#include "dbvalues.h"
 #include "schemadef.h"
 #include "sql.h"
 
 namespace MajBase {
 
+namespace {
+
+const QString LectureVersion = QStringLiteral("Select [Version de la base] from systeme");
+
+// The Systeme row is there and its version is Null or a number.
+void verifierSysteme(const QSqlDatabase& db, const QString& chemin) {
+    QSqlQuery q = Sql::executer(db, LectureVersion);
+    if (!Sql::suivant(q))
+        throw DonneesInaccessibles(QStringLiteral("Le fichier « %1 » n'est pas une base de "
+                                                  "données Logera utilisable : la table Systeme "
+                                                  "n'a pas de ligne.")
+                                       .arg(chemin));
+    const QVariant v = q.value(0);
+    q.finish();
+    try {
+        ValeursBase::nombreLu(v);
+    } catch (const ValeursBase::NombreIllisible&) {
+        throw LogeraError(NumeroErreur::VersionBase,
+                          QStringLiteral("La version de la base de données « %1 » est illisible "
+                                         "(« %2 ») ; la base n'a pas été modifiée.")
+                              .arg(chemin, v.toString()));
+    }
+}
+
+} // namespace
+
 std::optional<double> version(const QSqlDatabase& db) {
-    const QVariant v = Sql::valeur(db, QStringLiteral("Select [Version de la base] from systeme"));
-    if (v.isNull() || !v.isValid())
-        return std::nullopt;
-    return v.toDouble();
+    return ValeursBase::nombreLu(Sql::valeur(db, LectureVersion));
 }
 
 bool estFichierDeTravail(const QString& chemin) {
@@ -32,6 +57,19 @@ void Maj_base_donnees(const QSqlDatabase& db, const QString& chemin) {
                        "ne sait ouvrir que les bases en version %3 ou plus récente ; la base n'a "
                        "pas été modifiée.")
             .arg(chemin, QString::number(*v), QString::number(Schema::VersionCourante)));
+}
+
+QSqlDatabase ouvrirBase(const SourceDonnees& source, const QString& nom) {
+    QSqlDatabase db = Connexion::ouvrir(source, nom);
+    try {
+        verifierSysteme(db, source.fichier);
+        Maj_base_donnees(db, source.fichier);
+    } catch (...) {
+        db = QSqlDatabase();
+        Connexion::fermer(nom);
+        throw;
+    }
+    return db;
 }
 
 } // namespace MajBase

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "datasource.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
 
-// The schema version of a database and the start-up check on it.
+// The schema version of a database and the checks a database passes before
+// the program works on it.
 namespace MajBase {
 
-// `Version de la base` of the Systeme row; no value when it is Null.
+// `Version de la base` of the Systeme row; no value when it is Null or when
+// there is no row. A value that is not a number throws LogeraError.
 std::optional<double> version(const QSqlDatabase& db);
 
 // Only the working file is ever brought forward: its name, without a final
@@ -15,9 +19,18 @@ std::optional<double> version(const QSqlDatabase& db);
 // they are.
 bool estFichierDeTravail(const QString& chemin);
 
-// Run at start-up while the splash is shown. A working database at the
-// current version (or with no version) passes; an older one is refused
-// with LogeraError and left untouched.
+// The version step of opening: a working database at the current version
+// (or with no version) passes; an older one is refused with LogeraError
+// and left untouched.
 void Maj_base_donnees(const QSqlDatabase& db, const QString& chemin);
+
+// The one way the program opens the file it works on, at start-up and for
+// every job of the command line: on the connection `nom`, a file that is a
+// database of this program (Connexion::ouvrir), with its Systeme row and a
+// version that is Null or a number, passed by Maj_base_donnees. A refused
+// file is left untouched and the connection closed: DonneesInaccessibles
+// when it is not a usable database of this program, LogeraError for its
+// version.
+QSqlDatabase ouvrirBase(const SourceDonnees& source, const QString& nom);
 
 } // namespace MajBase

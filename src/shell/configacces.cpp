@@ -5,6 +5,7 @@
 #include "db/connexion.h"
 #include "db/creationbase.h"
 #include "db/datasource.h"
+#include "db/majbase.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -121,10 +122,10 @@ bool ConfigAcces::creerBase(const QString& chemin) {
 bool ConfigAcces::valider() {
     const QString nom = QStringLiteral("verification-acces");
     try {
-        Connexion::ouvrirFichier(fichier(), nom);
+        const QString pilote = QString::fromLatin1(Configuration::PiloteParDefaut);
+        MajBase::ouvrirBase({pilote, fichier()}, nom);
         Connexion::fermer(nom);
-        Configuration::enregistrerSourceLogera({QString::fromLatin1(Configuration::PiloteParDefaut),
-                                                QFileInfo(fichier()).absoluteFilePath()});
+        Configuration::enregistrerSourceLogera({pilote, Connexion::cheminAbsolu(fichier())});
     } catch (const LogeraError& e) {
         Connexion::fermer(nom);
         afficherErreurStandard(e.numero(), e.description(), QStringLiteral("cmdOK_Click"), Module);

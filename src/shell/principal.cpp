@@ -38,7 +38,8 @@ bool proposerConfiguration(const LogeraError& e) {
 std::unique_ptr<frmMain> demarrer() {
     Session& session = Session::courante();
     const SourceDonnees source = Configuration::sourceLogera();
-    const QSqlDatabase db = Connexion::ouvrir(source, Connexion::NomPartage);
+    // A base the program cannot work on is refused here, before any window.
+    const QSqlDatabase db = MajBase::ouvrirBase(source, Connexion::NomPartage);
     session.Connexion = Connexion::NomPartage;
     ChargementSession::lireSysteme(db, session);
     session.appliquerLocale(QLocale::system(), Configuration::symboleMonnaie());
@@ -47,8 +48,6 @@ std::unique_ptr<frmMain> demarrer() {
     splash.show();
     splash.repaint();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-
-    MajBase::Maj_base_donnees(db, source.fichier);
 
     auto fenetre = std::make_unique<frmMain>();
     fenetre->MDIForm_Load();
