@@ -39,6 +39,8 @@ const CasIndisponible Cas[] = {
 };
 
 TEST(FichierIndisponible, LaCauseSansLInstruction) {
+    // The lock is held throughout: no need to wait long for it.
+    Connexion::definirAttenteVerrou(200);
     for (const CasIndisponible& c : Cas) {
         SCOPED_TRACE(c.nom);
         {
@@ -59,6 +61,7 @@ TEST(FichierIndisponible, LaCauseSansLInstruction) {
         }
         Connexion::fermer(QStringLiteral("autre"));
     }
+    Connexion::definirAttenteVerrou(Connexion::AttenteVerrouMs);
 }
 
 // A job refused on a locked file says so in one line, and Qt's own warnings

@@ -445,7 +445,7 @@ TEST_F(FenetrePrincipale, RecalculInterrompuDitOuIlSEstArrete) {
                                             "[Code personnel] = 2"));
     declencher("Recalc_all");
     ASSERT_EQ(messages.recus.size(), 2u);
-    EXPECT_TRUE(messages.recus[0].texte.endsWith(QStringLiteral("Personne : ZOLA")));
+    EXPECT_TRUE(messages.recus[0].texte.contains(QStringLiteral("Personne : ZOLA")));
     EXPECT_EQ(messages.recus[1].icone, Message::Icone::Avertissement);
     EXPECT_TRUE(messages.recus[1].texte.contains(QStringLiteral("ZOLA")));
     EXPECT_FALSE(messages.recus[1].texte.contains(QStringLiteral("terminé")));

@@ -490,6 +490,18 @@ TEST_F(FichePersonnel, FermerAvecDesModificationsDemande) {
     EXPECT_NE(ligne("Personnel", 2).value(QStringLiteral("Loyer")).toDouble(), 999);
 }
 
+// A number no column can hold (a single overflows past about 3.4e38) is
+// refused at the save, naming the field.
+TEST_F(FichePersonnel, SaisieDemesureeRefusee) {
+    ouvrir(qint64(2));
+    const QSqlRecord avant = ligne("Personnel", 2);
+    saisir(c().Icc, QStringLiteral("1") + QString(39, u'0'));
+    c().Enregistrer->click();
+    ASSERT_EQ(messages.recus.size(), 1u);
+    EXPECT_TRUE(messages.recus[0].texte.contains(QStringLiteral("dépasse les limites")));
+    EXPECT_EQ(ligne("Personnel", 2), avant);
+}
+
 // A bad entry is reported once, when the box is left; the save that
 // follows goes back to the box instead of reporting it again.
 TEST_F(FichePersonnel, UneSaisieErroneeUnSeulMessage) {

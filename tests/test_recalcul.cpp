@@ -97,21 +97,21 @@ TEST_F(Base, AllocationVideDonneZeroEtLeRecalculContinue) {
     EXPECT_DOUBLE_EQ(colonne(b, "Attribut").toDouble(), 1200);
 }
 
-TEST_F(Base, DateVideArreteLeRecalculACettePersonne) {
+// A row that cannot be computed stops the run, and the run writes nothing:
+// no record is left computed while the others are not.
+TEST_F(Base, DateVideArreteLeRecalculSansRienEcrire) {
     const qint64 a = personne(QStringLiteral("ANDRE"));
     const qint64 b = personne(QStringLiteral("BLANC"), 1, 0, QVariant());
     const qint64 c = personne(QStringLiteral("CLEMENT"));
     const BilanTraitement bilan = Recalcul_personne(base.db());
     EXPECT_TRUE(bilan.interrompu);
     EXPECT_EQ(bilan.personne, QStringLiteral("BLANC"));
-    EXPECT_EQ(bilan.traites, 1);
     EXPECT_EQ(bilan.total, 3);
     ASSERT_EQ(messages.recus.size(), 1u);
     EXPECT_TRUE(messages.recus[0].texte.endsWith(
         QStringLiteral("Procédure : Recalcul_personne\nModule : Declarations\nPersonne : BLANC")));
-    EXPECT_DOUBLE_EQ(colonne(a, "Attribut").toDouble(), 1200);
-    EXPECT_DOUBLE_EQ(colonne(b, "Attribut").toDouble(), 999);
-    EXPECT_DOUBLE_EQ(colonne(c, "Attribut").toDouble(), 999);
+    for (const qint64 code : {a, b, c})
+        EXPECT_DOUBLE_EQ(colonne(code, "Attribut").toDouble(), 999) << code;
 }
 
 // A missing input names its field, as the staff record and the settings

@@ -5,6 +5,7 @@
 #include "common/session.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace AffichageConsommations {
 
@@ -20,6 +21,12 @@ double lire(const QString& texte, const QString& champ) {
     if (!v)
         throw LogeraError(NumeroErreur::SaisieInvalide,
                           QStringLiteral("« %1 » n'est pas un nombre (%2).").arg(texte, champ));
+    // Beyond a thousand milliards no amount, index or count makes sense, and
+    // a single-precision column could not hold it.
+    if (!std::isfinite(*v) || std::fabs(*v) >= PlusGrandeSaisie)
+        throw LogeraError(
+            NumeroErreur::SaisieInvalide,
+            QStringLiteral("« %1 » dépasse les limites admises (%2).").arg(texte, champ));
     return *v;
 }
 

@@ -22,9 +22,12 @@ QString texteIndex(double index);               // "# ##0.000"
 QString texteConsommation(double consommation); // "# ### ###.000"
 QString textePrix(double prix);                 // two decimals and the symbol
 
+// The largest magnitude a box of the record accepts (a thousand milliards).
+constexpr double PlusGrandeSaisie = 1e12;
+
 // Reads a number from a box of the record, with or without the currency
-// symbol; empty text reads as 0; other text throws LogeraError naming the
-// field.
+// symbol; empty text reads as 0; other text, or a number of
+// PlusGrandeSaisie or more, throws LogeraError naming the field.
 double lire(const QString& texte, const QString& champ);
 
 } // namespace AffichageConsommations

@@ -3,6 +3,7 @@
 #include "benefits/donneesreference.h"
 #include "benefits/recalcul.h"
 #include "common/logeraerror.h"
+#include "common/messageservice.h"
 #include "common/moneyformat.h"
 #include "db/dbvalues.h"
 #include "db/sql.h"
@@ -234,7 +235,7 @@ FichePersonne nouvelle(int annee) {
 FichePersonne charger(const QSqlDatabase& db, qint64 code) {
     QSqlQuery p = Sql::executer(
         db, QStringLiteral("select * from personnel where [Code personnel] = ?"), {code});
-    if (!p.next())
+    if (!Sql::suivant(p))
         throw LogeraError(3021, QStringLiteral("La personne %1 n'existe pas.").arg(code));
     const QSqlRecord r = p.record();
     auto v = [&r](const char* colonne) { return r.value(QString::fromUtf8(colonne)); };
@@ -290,7 +291,7 @@ FichePersonne charger(const QSqlDatabase& db, qint64 code) {
                       QStringLiteral("SELECT %1 FROM Consommations WHERE [Code personnel] = ?")
                           .arg(colonnesReleves()),
                       {code});
-    if (c.next()) {
+    if (Sql::suivant(c)) {
         int i = 0;
         for (const ChampReleve& champ : ChampsReleves)
             f.releves.*champ.membre = ValeursBase::nombre(c.value(i++));
@@ -300,6 +301,8 @@ FichePersonne charger(const QSqlDatabase& db, qint64 code) {
 
 void enregistrer(const QSqlDatabase& db, FichePersonne& f, const FichePersonne& origine,
                  bool remplacer) {
+    // A computation that reports a failure waits for the file to be free.
+    MessagesDifferes messages;
     Transaction transaction(db);
     FichePersonne resultat = f;
     std::vector<const Champ*> ecrits;
@@ -370,7 +373,7 @@ void enregistrer(const QSqlDatabase& db, FichePersonne& f, const FichePersonne& 
         // A new person's unit prices start as the global ones.
         QSqlQuery c = Sql::executer(db, QStringLiteral("Select Prix_edf, Prix_edf_hc, Prix_gaz, "
                                                        "Prix_eau, Prix_eau_2 from Constantes"));
-        if (c.next()) {
+        if (Sql::suivant(c)) {
             resultat.prixEdf = c.value(0);
             resultat.prixEdfHc = c.value(1);
             resultat.prixGaz = c.value(2);

@@ -8,6 +8,7 @@
 #include "db/transaction.h"
 
 #include <QHash>
+#include <cmath>
 
 namespace Declarations {
 
@@ -49,13 +50,21 @@ QDate dateRequise(const QDate& d, const QString& champ, const QString& qui, Acco
     return d;
 }
 
-template <typename T> std::optional<T> optionnel(const QVariant& v) {
-    if (v.isNull() || !v.isValid())
-        return std::nullopt;
-    if constexpr (std::is_same_v<T, double>)
-        return v.toDouble();
-    else
-        return static_cast<T>(v.toLongLong());
+// A number of a row, Null as nullopt; a value that is not a number is a
+// failure naming the field and the person.
+template <typename T>
+std::optional<T> optionnel(const QVariant& v, const QString& champ, const QString& qui) {
+    try {
+        const std::optional<double> n = ValeursBase::nombreLu(v);
+        if (!n)
+            return std::nullopt;
+        if constexpr (std::is_same_v<T, double>)
+            return *n;
+        else
+            return static_cast<T>(*n);
+    } catch (const ValeursBase::NombreIllisible& e) {
+        throw e.nomme(champ, qui);
+    }
 }
 
 // Sums of one column of the rent invoices, by person, in one query; only
@@ -78,7 +87,7 @@ QHash<qint64, QVariant> sommesParPersonne(const QSqlDatabase& db, const QString&
                        "personnel]")
             .arg(colonne, alias, filtre),
         valeurs);
-    while (q.next())
+    while (Sql::suivant(q))
         sommes.insert(q.value(0).toLongLong(), q.value(1));
     return sommes;
 }
@@ -108,21 +117,26 @@ int nombrePersonnes(const QSqlDatabase& db) {
     return Sql::valeur(db, QStringLiteral("Select count(*) as Total from personnel")).toInt();
 }
 
-// Runs `traiter` on each row of `lecture` (whose second column is the
-// person's name) in one transaction. The first error is reported and stops
-// the run; the rows already done keep their new values.
+// Runs `traiter` on each row of `lecture` (whose second and third columns
+// are the person's name and first name), inside the caller's transaction.
+// A row that cannot be done stops the run: its error is reported (naming the
+// person when `nommerPersonne`) and the caller writes nothing. A failure of
+// the database itself is no person's: it is thrown.
 template <typename F>
 BilanTraitement parcourir(const QSqlDatabase& db, QSqlQuery& lecture, const QString& procedure,
                           bool nommerPersonne, const Progression& progression, F traiter) {
     BilanTraitement bilan;
     bilan.total = nombrePersonnes(db);
-    Transaction transaction(db);
-    while (lecture.next()) {
+    while (Sql::suivant(lecture)) {
         try {
             traiter(lecture);
+        } catch (const Sql::ErreurBase&) {
+            throw;
         } catch (const LogeraError& erreur) {
             bilan.interrompu = true;
-            bilan.personne = lecture.value(1).toString();
+            bilan.personne =
+                personneNommee(lecture.value(1).toString(), lecture.value(2).toString());
+            lecture.finish();
             afficherErreurStandard(erreur.numero(), erreur.description(), procedure, Module,
                                    nommerPersonne ? bilan.personne : QString());
             break;
@@ -131,9 +145,30 @@ BilanTraitement parcourir(const QSqlDatabase& db, QSqlQuery& lecture, const QStr
         if (progression)
             progression(bilan.traites, bilan.total);
     }
-    transaction.valider();
     return bilan;
 }
+
+// The run of one or more steps in one transaction: written only when every
+// step went through. Boxes raised on the way wait until the file is free.
+template <typename... Etapes>
+BilanTraitement enUneTransaction(const QSqlDatabase& db, Etapes... etapes) {
+    MessagesDifferes messages;
+    Transaction transaction(db);
+    BilanTraitement bilan;
+    const auto etape = [&](const auto& faire) {
+        if (!bilan.interrompu)
+            bilan = faire();
+    };
+    (etape(etapes), ...);
+    if (!bilan.interrompu)
+        transaction.valider();
+    return bilan;
+}
+
+// Every staff row's five columns, computed and written.
+BilanTraitement recalculerFiches(const QSqlDatabase& db, const Progression& progression);
+// Every staff row's total of charge advances.
+BilanTraitement calculerAvances(const QSqlDatabase& db, const Progression& progression);
 
 } // namespace
 
@@ -166,6 +201,15 @@ ValeursCalculees calculerPersonne(const DonneesReference& ref, const EntreesPers
         QStringLiteral("Calcul_forfait_secu_prorata"), {},
         [&] { return Calcul_forfait_secu_prorata(ref, debut, fin, pieces, tranche, bareme); }, qui);
     v.redevance = e.typeCalcul == 5 ? redevance() : 0.0f;
+    // A stored value can be finite and still give an amount that is not.
+    for (const double montant :
+         {v.attribut, v.vlbProrata, v.chauffageProrata, v.forfaitProrata, double(v.redevance)}) {
+        if (!std::isfinite(montant))
+            throw LogeraError(NumeroErreur::SaisieInvalide,
+                              QStringLiteral("Les montants calculés pour %1 dépassent les "
+                                             "limites : vérifiez les valeurs de sa fiche.")
+                                  .arg(qui));
+    }
     return v;
 }
 
@@ -185,13 +229,14 @@ float prestationReelle(const QSqlDatabase& db, qint64 code) {
         db, QStringLiteral("SELECT * FROM Personnel WHERE [Code personnel]=?"), {code});
     QSqlQuery c = Sql::executer(
         db, QStringLiteral("SELECT * FROM Consommations WHERE [Code personnel]=?"), {code});
-    if (!p.next() || !c.next())
+    if (!Sql::suivant(p) || !Sql::suivant(c))
         throw LogeraError(3021, QStringLiteral("Aucun enregistrement en cours."));
     const QString qui = personneNommee(p.value(QStringLiteral("Nom")).toString(),
                                        p.value(QStringLiteral("Prénom")).toString());
     auto lu = [&](const QSqlQuery& q, const char* colonne, const QString& champ,
                   Accord accord = Accord::Masculin) {
-        return requis(optionnel<double>(q.value(QString::fromUtf8(colonne))), champ, qui, accord);
+        return requis(optionnel<double>(q.value(QString::fromUtf8(colonne)), champ, qui), champ,
+                      qui, accord);
     };
     // One meter: its unit price on the staff row, its two readings.
     struct Compteur {
@@ -223,7 +268,13 @@ float prestationReelle(const QSqlDatabase& db, qint64 code) {
         lu(p, "Chauffage Prorata", QStringLiteral("Chauffage au prorata")) +
         (lu(p, "Autres prestations", QStringLiteral("Autres prestations"), Accord::FemininPluriel) +
          static_cast<double>(t));
-    return static_cast<float>(arrondiPair(prestations, 3));
+    const float resultat = static_cast<float>(arrondiPair(prestations, 3));
+    if (!std::isfinite(resultat))
+        throw LogeraError(NumeroErreur::SaisieInvalide,
+                          QStringLiteral("Le coût des prestations de %1 dépasse les limites : "
+                                         "vérifiez ses relevés et ses prix.")
+                              .arg(qui));
+    return resultat;
 }
 
 float Calcul_prestation_reelle(const QSqlDatabase& db, qint64 code) {
@@ -231,7 +282,9 @@ float Calcul_prestation_reelle(const QSqlDatabase& db, qint64 code) {
                     [&] { return prestationReelle(db, code); });
 }
 
-BilanTraitement Recalcul_personne(const QSqlDatabase& db, const Progression& progression) {
+namespace {
+
+BilanTraitement recalculerFiches(const QSqlDatabase& db, const Progression& progression) {
     const DonneesReference ref = DonneesReference::charger(db);
     // The fee is the sum of the rents, wanted in mode 5 only.
     const QHash<qint64, QVariant> loyers =
@@ -239,58 +292,83 @@ BilanTraitement Recalcul_personne(const QSqlDatabase& db, const Progression& pro
                           QStringLiteral("Type_calcul = 5"));
 
     QSqlQuery lecture = Sql::executer(
-        db, QStringLiteral("SELECT [Code personnel], Nom, Grade, [Code chauffage], Début, Fin, "
-                           "[Valeur locative brut], Radiateur, Type_calcul, Nombre_piece, "
-                           "Tranche_salaire, Prénom from Personnel ORDER BY [Code personnel]"));
+        db, QStringLiteral("SELECT [Code personnel], Nom, Prénom, Grade, [Code chauffage], Début, "
+                           "Fin, [Valeur locative brut], Radiateur, Type_calcul, Nombre_piece, "
+                           "Tranche_salaire from Personnel ORDER BY [Code personnel]"));
     QSqlQuery ecriture = Sql::preparer(
         db, QStringLiteral("UPDATE Personnel SET Attribut = ?, [Valeur locative brut porata] = ?, "
                            "[Chauffage Prorata] = ?, [Forfait prorata] = ?, "
                            "redevance_compensatrice_annuelle = ? WHERE [Code personnel] = ?"));
-    return parcourir(db, lecture, QStringLiteral("Recalcul_personne"), true, progression,
-                     [&](const QSqlQuery& ligne) {
-                         EntreesPersonne e;
-                         e.code = ligne.value(0).toLongLong();
-                         e.nom = ligne.value(1).toString();
-                         e.grade = optionnel<qint64>(ligne.value(2));
-                         e.codeChauffage = optionnel<int>(ligne.value(3));
-                         e.debut = ValeursBase::date(ligne.value(4));
-                         e.fin = ValeursBase::date(ligne.value(5));
-                         // The rental value as the money display shows it: two decimals.
-                         const std::optional<double> vlb = optionnel<double>(ligne.value(6));
-                         if (vlb)
-                             e.valeurLocative = arrondiDecimal(*vlb, 2);
-                         e.radiateur = optionnel<double>(ligne.value(7));
-                         e.typeCalcul = optionnel<int>(ligne.value(8));
-                         e.nombrePiece = optionnel<int>(ligne.value(9));
-                         e.trancheSalaire = optionnel<int>(ligne.value(10));
-                         e.prenom = ligne.value(11).toString();
+    return parcourir(
+        db, lecture, QStringLiteral("Recalcul_personne"), true, progression,
+        [&](const QSqlQuery& ligne) {
+            EntreesPersonne e;
+            e.code = ligne.value(0).toLongLong();
+            e.nom = ligne.value(1).toString();
+            e.prenom = ligne.value(2).toString();
+            const QString qui = personneNommee(e.nom, e.prenom);
+            auto nombre = [&](int colonne, const char* champ) {
+                return optionnel<double>(ligne.value(colonne), QString::fromUtf8(champ), qui);
+            };
+            auto entier = [&](int colonne, const char* champ) {
+                return optionnel<int>(ligne.value(colonne), QString::fromUtf8(champ), qui);
+            };
+            e.grade = optionnel<qint64>(ligne.value(3), QStringLiteral("Grade"), qui);
+            e.codeChauffage = entier(4, "Type de chauffage");
+            e.debut = ValeursBase::date(ligne.value(5));
+            e.fin = ValeursBase::date(ligne.value(6));
+            // The rental value as the money display shows it: two decimals.
+            const std::optional<double> vlb = nombre(7, "Valeur locative brut");
+            if (vlb)
+                e.valeurLocative = arrondiDecimal(*vlb, 2);
+            e.radiateur = nombre(8, "Nombre de radiateurs");
+            e.typeCalcul = entier(9, "Mode de calcul");
+            e.nombrePiece = entier(10, "Nombre de pièces");
+            e.trancheSalaire = entier(11, "Tranche de salaire");
 
-                         const ValeursCalculees v = calculerPersonne(ref, e, [&] {
-                             const QVariant somme = loyers.value(e.code);
-                             return somme.isNull() ? 0.0f : static_cast<float>(somme.toDouble());
-                         });
-                         const QVariantList valeurs = {v.attribut,
-                                                       v.vlbProrata,
-                                                       v.chauffageProrata,
-                                                       v.forfaitProrata,
-                                                       static_cast<double>(v.redevance),
-                                                       e.code};
-                         for (int i = 0; i < valeurs.size(); ++i)
-                             Sql::lier(ecriture, i, valeurs[i]);
-                         Sql::executerPrepare(ecriture);
-                     });
+            const ValeursCalculees v = calculerPersonne(ref, e, [&] {
+                const QVariant somme = loyers.value(e.code);
+                return somme.isNull() ? 0.0f : static_cast<float>(somme.toDouble());
+            });
+            const QVariantList valeurs = {v.attribut,
+                                          v.vlbProrata,
+                                          v.chauffageProrata,
+                                          v.forfaitProrata,
+                                          static_cast<double>(v.redevance),
+                                          e.code};
+            for (int i = 0; i < valeurs.size(); ++i)
+                Sql::lier(ecriture, i, valeurs[i]);
+            Sql::executerPrepare(ecriture);
+        });
 }
 
-BilanTraitement Calcul_avance_charge_total(const QSqlDatabase& db, const Progression& progression) {
+BilanTraitement calculerAvances(const QSqlDatabase& db, const Progression& progression) {
     const QHash<qint64, QVariant> charges = avancesParPersonne(db);
-    QSqlQuery lecture =
-        Sql::executer(db, QStringLiteral("Select [Code personnel], Nom from personnel ORDER BY "
-                                         "[Code personnel]"));
+    QSqlQuery lecture = Sql::executer(db, QStringLiteral("Select [Code personnel], Nom, Prénom "
+                                                         "from personnel ORDER BY [Code "
+                                                         "personnel]"));
     QSqlQuery ecriture = ecritureAvance(db);
     return parcourir(db, lecture, QStringLiteral("Calcul_avance_charge_total"), false, progression,
                      [&](const QSqlQuery& ligne) {
                          ecrireAvance(ecriture, charges, ligne.value(0).toLongLong());
                      });
+}
+
+} // namespace
+
+BilanTraitement Recalcul_personne(const QSqlDatabase& db, const Progression& progression) {
+    return enUneTransaction(db, [&] { return recalculerFiches(db, progression); });
+}
+
+BilanTraitement Calcul_avance_charge_total(const QSqlDatabase& db, const Progression& progression) {
+    return enUneTransaction(db, [&] { return calculerAvances(db, progression); });
+}
+
+BilanTraitement recalculerTout(const QSqlDatabase& db, const Progression& fiches,
+                               const Progression& avances) {
+    return enUneTransaction(
+        db, [&] { return recalculerFiches(db, fiches); },
+        [&] { return calculerAvances(db, avances); });
 }
 
 void avanceChargeTotalPersonne(const QSqlDatabase& db, qint64 code) {

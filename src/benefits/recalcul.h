@@ -68,12 +68,19 @@ using Progression = std::function<void(int fait, int total)>;
 
 // Recomputes and stores the five columns of every staff row, in one
 // transaction. A row that cannot be computed stops the run with the
-// standard box naming the person; the rows before it keep their new values.
+// standard box naming the person, and nothing is written. A failure of the
+// database itself (lock, damaged file) throws Sql::ErreurBase, nothing
+// written. Boxes raised during the run are shown once it has ended.
 BilanTraitement Recalcul_personne(const QSqlDatabase& db, const Progression& progression = {});
 
-// Stores on every staff row the total of the charges of its rent invoices.
+// Stores on every staff row the total of the charges of its rent invoices,
+// in the same way.
 BilanTraitement Calcul_avance_charge_total(const QSqlDatabase& db,
                                            const Progression& progression = {});
+
+// Both, in one transaction: the full recalculation of every record.
+BilanTraitement recalculerTout(const QSqlDatabase& db, const Progression& fiches = {},
+                               const Progression& avances = {});
 
 // The same for one person, without a transaction of its own; a failure
 // throws LogeraError.

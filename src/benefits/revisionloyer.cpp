@@ -2,52 +2,92 @@
 
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
+#include "db/dbvalues.h"
 #include "db/sql.h"
 #include "db/transaction.h"
 
+#include <cmath>
+
 namespace Declarations {
 
-BilanTraitement Revision_loyer(const QSqlDatabase& db) {
-    struct Ligne {
-        QVariant code;
-        QString nom;
-        double loyer;
-        double icc;
-        double precedent;
-    };
-    // Read first: the revision changes the columns that select the rows.
-    QList<Ligne> lignes;
-    QSqlQuery lecture = Sql::executer(
-        db, QStringLiteral("SELECT [Code personnel], Nom, Loyer, Icc, [Icc precedent] FROM "
-                           "Personnel WHERE Loyer >0 AND Icc >0 AND [Icc precedent]>0"));
-    while (lecture.next()) {
-        // The indexes are single precision.
-        lignes.append({lecture.value(0), lecture.value(1).toString(), lecture.value(2).toDouble(),
-                       static_cast<float>(lecture.value(3).toDouble()),
-                       static_cast<float>(lecture.value(4).toDouble())});
-    }
-    lecture.finish();
+namespace {
 
+struct Revision {
+    QVariant code;
+    QString personne;
+    double loyer;
+    float icc;
+    float precedent;
+};
+
+// The rows to revise: rent, index and previous index all numbers above 0.
+// A value that is not a number stops the revision, naming the person.
+QList<Revision> aReviser(const QSqlDatabase& db) {
+    QList<Revision> lignes;
+    QSqlQuery lecture = Sql::executer(
+        db, QStringLiteral("SELECT [Code personnel], Nom, Prénom, Loyer, Icc, [Icc precedent] "
+                           "FROM Personnel ORDER BY [Code personnel]"));
+    while (Sql::suivant(lecture)) {
+        const QString personne =
+            personneNommee(lecture.value(1).toString(), lecture.value(2).toString());
+        auto nombre = [&](int colonne, const char* champ, bool simple) {
+            try {
+                return ValeursBase::nombreLu(lecture.value(colonne), simple).value_or(0.0);
+            } catch (const ValeursBase::NombreIllisible& e) {
+                throw e.nomme(QString::fromUtf8(champ), personne);
+            }
+        };
+        const double loyer = nombre(3, "Loyer", false);
+        // The indexes are single precision.
+        const double icc = nombre(4, "Icc", true);
+        const double precedent = nombre(5, "Icc precedent", true);
+        if (loyer > 0 && icc > 0 && precedent > 0)
+            lignes.append({lecture.value(0), personne, loyer, static_cast<float>(icc),
+                           static_cast<float>(precedent)});
+    }
+    return lignes;
+}
+
+} // namespace
+
+BilanTraitement Revision_loyer(const QSqlDatabase& db) {
     BilanTraitement bilan;
+    MessagesDifferes messages;
+    Transaction transaction(db);
+    // Read inside the write transaction: no other program can change a rent
+    // between its reading and its revision.
+    QList<Revision> lignes;
+    try {
+        lignes = aReviser(db);
+    } catch (const Sql::ErreurBase&) {
+        throw;
+    } catch (const LogeraError& erreur) {
+        afficherErreurStandard(erreur.numero(), erreur.description(),
+                               QStringLiteral("Revision_loyer"), QStringLiteral("Declarations"));
+        bilan.interrompu = true;
+        return bilan;
+    }
     bilan.total = static_cast<int>(lignes.size());
     QSqlQuery ecriture = Sql::preparer(
         db, QStringLiteral("UPDATE Personnel SET Loyer = ?, [Icc precedent] = ? WHERE [Code "
                            "personnel] = ?"));
-    Transaction transaction(db);
-    for (const Ligne& l : lignes) {
-        try {
-            Sql::lier(ecriture, 0, (l.loyer * l.icc) / l.precedent);
-            Sql::lier(ecriture, 1, l.icc);
-            Sql::lier(ecriture, 2, l.code);
-            Sql::executerPrepare(ecriture);
-        } catch (const LogeraError& erreur) {
-            afficherErreurStandard(erreur.numero(), erreur.description(),
-                                   QStringLiteral("Revision_loyer"),
-                                   QStringLiteral("Declarations"));
+    for (const Revision& l : lignes) {
+        const double loyer = (l.loyer * l.icc) / l.precedent;
+        if (!std::isfinite(loyer)) {
+            afficherErreurStandard(
+                NumeroErreur::SaisieInvalide,
+                QStringLiteral("Le loyer révisé dépasse les limites : vérifiez le loyer et les "
+                               "indices de la fiche."),
+                QStringLiteral("Revision_loyer"), QStringLiteral("Declarations"), l.personne);
             bilan.interrompu = true;
-            bilan.personne = l.nom;
-            break;
+            bilan.personne = l.personne;
+            bilan.traites = 0;
+            return bilan;
         }
+        Sql::lier(ecriture, 0, loyer);
+        Sql::lier(ecriture, 1, static_cast<double>(l.icc));
+        Sql::lier(ecriture, 2, l.code);
+        Sql::executerPrepare(ecriture);
         ++bilan.traites;
     }
     transaction.valider();

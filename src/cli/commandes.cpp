@@ -11,6 +11,7 @@
 #include "db/majbase.h"
 #include "db/schemadef.h"
 #include "db/sql.h"
+#include "db/transaction.h"
 #include "invoicing/creationfactureloyer.h"
 #include "invoicing/nb2mot.h"
 #include "invoicing/numerotation.h"
@@ -177,20 +178,25 @@ int surLaBase(const QStringList& arguments, const QString& usageVerbe, F travail
 
 } // namespace
 
+namespace {
+
+// A run that stopped on a person: the one message that ends the job.
+[[noreturn]] void interrompu(const QString& travail, const Declarations::BilanTraitement& b,
+                             const QString& rien) {
+    const QString ou =
+        b.personne.isEmpty() ? QString() : QStringLiteral(" à la fiche de ") + b.personne;
+    throw LogeraError(NumeroErreur::Generique, QStringLiteral("%1%2 : %3").arg(travail, ou, rien));
+}
+
+} // namespace
+
 int recalc(const QStringList& arguments, QTextStream& sortie) {
     return surLaBase(arguments, QStringLiteral("recalc CHEMIN"), [&](const QSqlDatabase& db) {
-        const Declarations::BilanTraitement fiches = Declarations::Recalcul_personne(db);
-        const Declarations::BilanTraitement avances = Declarations::Calcul_avance_charge_total(db);
-        if (fiches.interrompu || avances.interrompu) {
-            const Declarations::BilanTraitement& b = fiches.interrompu ? fiches : avances;
-            sortie << QStringLiteral("Recalcul interrompu à la fiche de %1 : %2 fiches traitées "
-                                     "sur %3.\n")
-                          .arg(b.personne)
-                          .arg(b.traites)
-                          .arg(b.total);
-            return 1;
-        }
-        sortie << QStringLiteral("Recalcul terminé : %1 fiches.\n").arg(fiches.traites);
+        const Declarations::BilanTraitement b = Declarations::recalculerTout(db);
+        if (b.interrompu)
+            interrompu(QStringLiteral("Recalcul interrompu"), b,
+                       QStringLiteral("aucune fiche n'a été modifiée."));
+        sortie << QStringLiteral("Recalcul terminé : %1 fiches.\n").arg(b.traites);
         return 0;
     });
 }
@@ -198,8 +204,11 @@ int recalc(const QStringList& arguments, QTextStream& sortie) {
 int reviserLoyers(const QStringList& arguments, QTextStream& sortie) {
     return surLaBase(arguments, QStringLiteral("revise-rents CHEMIN"), [&](const QSqlDatabase& db) {
         const Declarations::BilanTraitement b = Declarations::Revision_loyer(db);
+        if (b.interrompu)
+            interrompu(QStringLiteral("Révision des loyers interrompue"), b,
+                       QStringLiteral("aucun loyer n'a été modifié."));
         sortie << b.traites << Qt::endl;
-        return b.interrompu ? 1 : 0;
+        return 0;
     });
 }
 
@@ -272,6 +281,9 @@ int factureLoyer(const QStringList& arguments, QTextStream& sortie) {
     }
     appliquerSymbole(a);
     return surLaBase(a.positionnels, usageVerbe, [&](const QSqlDatabase& db) {
+        // The check and the creation together: no other program can add the
+        // period's invoice in between.
+        Transaction transaction(db);
         // A second invoice for the same period is made only on purpose.
         if (!a.drapeaux.contains(encore) && Declarations::factureLoyerExiste(db, code, indice))
             throw LogeraError(NumeroErreur::Generique,
@@ -287,9 +299,10 @@ int factureLoyer(const QStringList& arguments, QTextStream& sortie) {
         if (!cle)
             throw LogeraError(NumeroErreur::Generique,
                               QStringLiteral("Aucune personne ne porte le code %1.").arg(code));
+        transaction.valider();
         QSqlQuery q = Sql::executer(
             db, QStringLiteral("SELECT * FROM [Factures loyer] WHERE [Numero Auto]=?"), {*cle});
-        q.next();
+        Sql::suivant(q);
         const QSqlRecord ligne = q.record();
         for (int i = 0; i < ligne.count(); ++i)
             sortie << ligne.fieldName(i) << QStringLiteral(" : ") << ligne.value(i).toString()

@@ -23,6 +23,23 @@ void MessageService::installer(MessageService* service) {
     g_service = service ? service : &g_silencieux;
 }
 
+MessagesDifferes::MessagesDifferes() : m_precedent(&MessageService::instance()) {
+    MessageService::installer(this);
+}
+
+MessagesDifferes::~MessagesDifferes() {
+    MessageService::installer(m_precedent);
+    for (const Message& m : m_retenus)
+        m_precedent->afficher(m);
+}
+
+Message::Reponse MessagesDifferes::afficher(const Message& message) {
+    if (message.boutons != Message::Boutons::Ok)
+        return m_precedent->afficher(message);
+    m_retenus.append(message);
+    return Message::Reponse::Ok;
+}
+
 Message erreurStandard(int numero, const QString& description, const QString& procedure,
                        const QString& module, const QString& personne) {
     Message m;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // Every message box of the program is described by a Message and shown
@@ -24,6 +25,24 @@ public:
     // or a test installs its own.
     static MessageService& instance();
     static void installer(MessageService* service);
+};
+
+// While it lives, the boxes that only inform (an Ok button) are held back
+// and shown, in order, when it ends: a job that writes declares it before
+// its transaction and statements, so that no box stays open while the job
+// still holds the file. Questions are asked at once.
+class MessagesDifferes : public MessageService {
+public:
+    MessagesDifferes();
+    ~MessagesDifferes() override;
+    MessagesDifferes(const MessagesDifferes&) = delete;
+    MessagesDifferes& operator=(const MessagesDifferes&) = delete;
+
+    Message::Reponse afficher(const Message& message) override;
+
+private:
+    MessageService* m_precedent;
+    QList<Message> m_retenus;
 };
 
 // The standard error box: warning icon, title "Erreur n°" and the number,

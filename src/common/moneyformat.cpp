@@ -73,6 +73,8 @@ double versNombre(const Chiffres& c, double signe) {
 } // namespace
 
 double arrondiDecimal(double valeur, int decimales) {
+    if (!std::isfinite(valeur))
+        return valeur;
     // A value that already has no more decimals needs no rounding.
     const double echelle = std::pow(10.0, decimales);
     const double entier = std::round(valeur * echelle);
@@ -82,10 +84,15 @@ double arrondiDecimal(double valeur, int decimales) {
 }
 
 double arrondiPair(double valeur, int decimales) {
+    if (!std::isfinite(valeur))
+        return valeur;
     return versNombre(arrondir(valeur, decimales, true), valeur);
 }
 
 QString formaterNombre(double valeur, const QString& motif, const QString& separateurDecimal) {
+    // What a spreadsheet shows for a value that is not a number.
+    if (!std::isfinite(valeur))
+        return QStringLiteral("#NOMBRE!");
     qsizetype debut = -1, fin = -1;
     for (qsizetype i = 0; i < motif.size(); ++i) {
         if (estPlaceChiffre(motif[i])) {

@@ -1,5 +1,8 @@
 #include "dbvalues.h"
 
+#include <cmath>
+#include <limits>
+
 namespace ValeursBase {
 
 QString texteDate(const QDate& date) {
@@ -84,6 +87,41 @@ bool booleen(const QVariant& valeur) {
 
 double nombre(const QVariant& valeur) {
     return valeur.isNull() ? 0.0 : valeur.toDouble();
+}
+
+NombreIllisible::NombreIllisible(const QString& texte)
+    : LogeraError(NumeroErreur::SaisieInvalide,
+                  QStringLiteral("« %1 » n'est pas un nombre.").arg(texte)),
+      m_texte(texte) {}
+
+LogeraError NombreIllisible::nomme(const QString& champ, const QString& personne) const {
+    QString texte = QStringLiteral("%1 : « %2 » n'est pas un nombre").arg(champ, m_texte);
+    if (!personne.isEmpty())
+        texte += QStringLiteral(" (%1)").arg(personne);
+    return LogeraError(numero(), texte + QLatin1Char('.'));
+}
+
+std::optional<double> nombreLu(const QVariant& valeur, bool simple) {
+    if (valeur.isNull() || !valeur.isValid())
+        return std::nullopt;
+    switch (valeur.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
+    case QMetaType::UInt:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool: {
+        const double v = valeur.toDouble();
+        const double limite =
+            simple ? double(std::numeric_limits<float>::max()) : std::numeric_limits<double>::max();
+        if (!std::isfinite(v) || std::abs(v) > limite)
+            throw NombreIllisible(QString::number(v));
+        return v;
+    }
+    default:
+        throw NombreIllisible(valeur.toString());
+    }
 }
 
 } // namespace ValeursBase

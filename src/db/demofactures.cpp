@@ -33,7 +33,7 @@ std::vector<Occupant> occupantsPayants(const QSqlDatabase& db) {
     QSqlQuery q = Sql::executer(
         db, QStringLiteral("SELECT [Code personnel], Début, Fin FROM Personnel WHERE Attribut = 0 "
                            "AND Loyer > 0 ORDER BY [Code personnel]"));
-    while (q.next())
+    while (Sql::suivant(q))
         occupants.push_back(
             {q.value(0).toInt(), ValeursBase::date(q.value(1)), ValeursBase::date(q.value(2))});
     return occupants;
@@ -87,7 +87,7 @@ public:
     }
 
 private:
-    static QSqlRecord premiere(QSqlQuery q) { return q.next() ? q.record() : QSqlRecord(); }
+    static QSqlRecord premiere(QSqlQuery q) { return Sql::suivant(q) ? q.record() : QSqlRecord(); }
 
     void ecrire(qint64 cle, bool regle, double acompte, double solde, const QDate& date,
                 const QString& moyen) {
@@ -107,7 +107,7 @@ private:
 
 void facturerLoyers(const QSqlDatabase& db, const QDate& aujourdhui, quint32 graine) {
     QSqlQuery c = Sql::executer(db, QStringLiteral("SELECT * FROM Constantes"));
-    if (!c.next())
+    if (!Sql::suivant(c))
         return;
     const Facturation::Intervalle intervalle =
         Facturation::intervalle(c.value(QStringLiteral("Intervalle_facturation")).toString());

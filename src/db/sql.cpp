@@ -43,12 +43,12 @@ QString causeFichier(int code) {
         numero = NumeroErreur::Generique;
     const QString cause = causeFichier(numero);
     if (!cause.isEmpty())
-        throw LogeraError(numero, cause);
+        throw ErreurBase(numero, cause);
     QString texte = erreur.databaseText();
     if (texte.isEmpty())
         texte = erreur.driverText();
-    throw LogeraError(numero, QStringLiteral("Erreur de la base de données : %1\nInstruction : %2")
-                                  .arg(texte, instruction));
+    throw ErreurBase(numero, QStringLiteral("Erreur de la base de données : %1\nInstruction : %2")
+                                 .arg(texte, instruction));
 }
 
 QSqlQuery executerSqlite(const QSqlDatabase& db, const QString& instruction,
@@ -78,7 +78,7 @@ void ajouterCompteur(const QSqlDatabase& db, const QString& table, const QString
         QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? "
                        "COLLATE NOCASE"),
         {table});
-    if (!def.next())
+    if (!suivant(def))
         throw LogeraError(NumeroErreur::Generique,
                           QStringLiteral("La table « %1 » n'existe pas.").arg(table));
     const QString nom = def.value(0).toString();
@@ -92,7 +92,7 @@ void ajouterCompteur(const QSqlDatabase& db, const QString& table, const QString
                                   QStringLiteral("SELECT sql FROM sqlite_master WHERE type = "
                                                  "'index' AND tbl_name = ? AND sql IS NOT NULL"),
                                   {nom});
-    while (qi.next())
+    while (suivant(qi))
         index << qi.value(0).toString();
     qi.finish();
 
@@ -148,7 +148,7 @@ void supprimerColonne(const QSqlDatabase& db, const QString& instruction) {
         db,
         QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'view' ORDER BY rowid"),
         {});
-    while (q.next())
+    while (suivant(q))
         vues.append({q.value(0).toString(), q.value(1).toString()});
     q.finish();
 
@@ -206,9 +206,17 @@ void executerPrepare(QSqlQuery& requete) {
         echec(requete.lastError(), requete.lastQuery());
 }
 
+bool suivant(QSqlQuery& requete) {
+    if (requete.next())
+        return true;
+    if (requete.lastError().isValid())
+        echec(requete.lastError(), requete.lastQuery());
+    return false;
+}
+
 QVariant valeur(const QSqlDatabase& db, const QString& sqlAccess, const QVariantList& valeurs) {
     QSqlQuery q = executer(db, sqlAccess, valeurs);
-    return q.next() ? q.value(0) : QVariant();
+    return suivant(q) ? q.value(0) : QVariant();
 }
 
 bool tableExiste(const QSqlDatabase& db, const QString& table) {
@@ -222,7 +230,7 @@ bool tableExiste(const QSqlDatabase& db, const QString& table) {
 QStringList colonnes(const QSqlDatabase& db, const QString& table) {
     QStringList r;
     QSqlQuery q = executer(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
-    while (q.next())
+    while (suivant(q))
         r << q.value(0).toString();
     return r;
 }

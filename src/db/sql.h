@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/logeraerror.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -11,6 +13,13 @@
 // code and a French description.
 namespace Sql {
 
+// A failure of the database itself (lock, damaged or read-only file, a
+// statement the engine refuses), as opposed to a wrong value in a row.
+class ErreurBase : public LogeraError {
+public:
+    using LogeraError::LogeraError;
+};
+
 QSqlQuery executer(const QSqlDatabase& db, const QString& sqlAccess,
                    const QVariantList& valeurs = {});
 
@@ -19,6 +28,11 @@ QSqlQuery executer(const QSqlDatabase& db, const QString& sqlAccess,
 QSqlQuery preparer(const QSqlDatabase& db, const QString& sqlAccess);
 void lier(QSqlQuery& requete, int position, const QVariant& valeur);
 void executerPrepare(QSqlQuery& requete);
+
+// Moves to the next row of a result: false at its end. A read that fails
+// on the way (a damaged page, a lock) throws instead of ending the loop as
+// if every row had been read.
+bool suivant(QSqlQuery& requete);
 
 // The first column of the first row, or an invalid value when there is none.
 QVariant valeur(const QSqlDatabase& db, const QString& sqlAccess, const QVariantList& valeurs = {});

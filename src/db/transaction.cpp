@@ -1,26 +1,49 @@
 #include "transaction.h"
 
-#include "common/logeraerror.h"
+#include "sql.h"
 
-#include <QSqlError>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QVariant>
+#include <sqlite3.h>
 
-Transaction::Transaction(const QSqlDatabase& db) : m_db(db) {
-    if (!m_db.transaction())
-        throw LogeraError(NumeroErreur::Generique,
-                          QStringLiteral("Impossible de commencer une transaction : ") +
-                              m_db.lastError().text());
+namespace {
+
+// Whether the connection is already inside a transaction.
+bool dejaOuverte(const QSqlDatabase& db) {
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3* base = *static_cast<sqlite3* const*>(v.constData());
+    return base && sqlite3_get_autocommit(base) == 0;
+}
+
+} // namespace
+
+Transaction::Transaction(const QSqlDatabase& db) : m_db(db), m_imbriquee(dejaOuverte(db)) {
+    // The write lock is taken at once, so that what the operation reads
+    // inside the transaction cannot be changed by another program before
+    // it writes. Inside another transaction, a savepoint undoes only this
+    // operation's writes.
+    Sql::executer(m_db, m_imbriquee ? QStringLiteral("SAVEPOINT operation")
+                                    : QStringLiteral("BEGIN IMMEDIATE"));
     m_active = true;
 }
 
 Transaction::~Transaction() {
-    if (m_active)
-        m_db.rollback();
+    if (!m_active)
+        return;
+    QSqlQuery q(m_db);
+    if (m_imbriquee) {
+        q.exec(QStringLiteral("ROLLBACK TO operation"));
+        q.exec(QStringLiteral("RELEASE operation"));
+    } else {
+        q.exec(QStringLiteral("ROLLBACK"));
+    }
 }
 
 void Transaction::valider() {
-    if (!m_db.commit())
-        throw LogeraError(NumeroErreur::Generique,
-                          QStringLiteral("Impossible d'enregistrer les modifications : ") +
-                              m_db.lastError().text());
+    Sql::executer(m_db,
+                  m_imbriquee ? QStringLiteral("RELEASE operation") : QStringLiteral("COMMIT"));
     m_active = false;
 }

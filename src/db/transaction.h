@@ -2,8 +2,11 @@
 
 #include <QSqlDatabase>
 
-// Groups the writes of one operation: begun on construction, kept by
-// valider(), undone by the destructor when valider() was not reached.
+// Groups the writes of one operation: begun on construction with the
+// write lock (so what the operation reads inside it is what it writes
+// over), kept by valider(), undone by the destructor when valider() was not
+// reached. A lock another program keeps beyond the connection's wait
+// throws LogeraError. Opened inside another one, it is a savepoint of it.
 class Transaction {
 public:
     explicit Transaction(const QSqlDatabase& db);
@@ -15,5 +18,6 @@ public:
 
 private:
     QSqlDatabase m_db;
+    bool m_imbriquee;
     bool m_active = false;
 };

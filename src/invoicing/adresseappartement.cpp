@@ -30,7 +30,7 @@ AdresseAppartement adresseAppartement(const QSqlDatabase& db, const QSqlRecord& 
     const QVariant code = personne.value(QStringLiteral("Etablissement"));
     QSqlQuery e = Sql::executer(
         db, QStringLiteral("SELECT * FROM Etablissement WHERE [Code établissement]=?"), {code});
-    if (!e.next())
+    if (!Sql::suivant(e))
         throw LogeraError(ErreurAucunEnregistrement,
                           QStringLiteral("Aucun établissement ne porte le code « %1 » : "
                                          "l'adresse du logement ne peut pas être trouvée.")

@@ -12,10 +12,12 @@
 #include "common/session.h"
 #include "db/dbvalues.h"
 #include "db/sql.h"
+#include "db/transaction.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <cmath>
 
 namespace Declarations {
 
@@ -23,8 +25,19 @@ namespace {
 
 constexpr int ErreurAucunEnregistrement = 3021;
 
+// A number of the staff or settings row, Null read as 0; a value that is
+// not a number is refused, naming the column and, on a staff row, the
+// person.
 double nombre(const QSqlRecord& ligne, const char* colonne) {
-    return ValeursBase::nombre(ligne.value(QString::fromUtf8(colonne)));
+    const QString nom = QString::fromUtf8(colonne);
+    try {
+        return ValeursBase::nombreLu(ligne.value(nom)).value_or(0.0);
+    } catch (const ValeursBase::NombreIllisible& e) {
+        throw e.nomme(nom, ligne.contains(QStringLiteral("Code personnel"))
+                               ? personneNommee(ligne.value(QStringLiteral("Nom")).toString(),
+                                                ligne.value(QStringLiteral("Prénom")).toString())
+                               : QString());
+    }
 }
 
 bool booleen(const QSqlRecord& ligne, const char* colonne) {
@@ -82,20 +95,30 @@ LigneCharges ligneCharges(const QSqlDatabase& db, const QSqlRecord& personne,
 }
 
 QSqlRecord premiereLigne(QSqlQuery q) {
-    return q.next() ? q.record() : QSqlRecord();
+    return Sql::suivant(q) ? q.record() : QSqlRecord();
 }
 
 } // namespace
 
 int anneeFacturee(const QSqlRecord& constantes) {
     const int annee = Session::courante().annee_en_cours;
-    return annee != 0 ? annee : constantes.value(QStringLiteral("Annee_en_cours")).toInt();
+    if (annee != 0)
+        return annee;
+    const double lue = nombre(constantes, "Annee_en_cours");
+    if (lue < 1900 || lue > 9999 || lue != std::floor(lue))
+        throw LogeraError(NumeroErreur::SaisieInvalide,
+                          QStringLiteral("L'année en cours des constantes (« %1 ») n'est pas une "
+                                         "année.")
+                              .arg(constantes.value(QStringLiteral("Annee_en_cours")).toString()));
+    return static_cast<int>(lue);
 }
 
 std::optional<qint64> creerFactureLoyer(const QSqlDatabase& db, qint32 codePersonnel,
                                         int indicePeriode, const QString& numeroFacture,
                                         const Facturation::Proprietes_facture& options,
                                         const QDate& dateFacture) {
+    // The refreshed total and the invoice are written together, or neither.
+    Transaction transaction(db);
     // A regularisation is made against the charges invoiced until now.
     avanceChargeTotalPersonne(db, codePersonnel);
     const QSqlRecord p = premiereLigne(Sql::executer(
@@ -110,6 +133,12 @@ std::optional<qint64> creerFactureLoyer(const QSqlDatabase& db, qint32 codePerso
     if (numeroFacture.trimmed().isEmpty())
         throw LogeraError(NumeroErreur::SaisieInvalide,
                           QStringLiteral("Le numéro de la facture est vide."));
+    // A number is printed on one line of the invoice.
+    if (std::any_of(numeroFacture.begin(), numeroFacture.end(),
+                    [](QChar x) { return x.category() == QChar::Other_Control; }))
+        throw LogeraError(NumeroErreur::SaisieInvalide,
+                          QStringLiteral("Le numéro de la facture ne peut contenir ni saut de "
+                                         "ligne ni tabulation."));
 
     const Session& session = Session::courante();
     const int annee = anneeFacturee(c);
@@ -150,11 +179,21 @@ std::optional<qint64> creerFactureLoyer(const QSqlDatabase& db, qint32 codePerso
     const double total = arrondiPair(static_cast<double>(montantChauffage) + charges.dansLeTotal +
                                          libre.montant + static_cast<double>(loyer),
                                      2);
+    for (const double montant :
+         {double(loyer), double(garage), double(montantChauffage), charges.montant, total}) {
+        if (!std::isfinite(montant))
+            throw LogeraError(
+                NumeroErreur::SaisieInvalide,
+                QStringLiteral("Les montants de la facture de %1 dépassent les limites : "
+                               "vérifiez le loyer, les charges et le garage de sa fiche.")
+                    .arg(personneNommee(p.value(QStringLiteral("Nom")).toString(),
+                                        p.value(QStringLiteral("Prénom")).toString())));
+    }
     // Written from the total itself, so that words and figures always agree.
     const QString lettres = montantEnLettres(total, session.Symbole_monnaie);
-    const QDate limite =
-        Facturation::dateLimitePaiement(dateFacture, booleen(c, "Mde_calc_date_limit_paiment_fix"),
-                                        static_cast<int>(nombre(c, "Limite paiement")));
+    const bool dateFixe = booleen(c, "Mde_calc_date_limit_paiment_fix");
+    const QDate limite = Facturation::dateLimitePaiement(
+        dateFacture, dateFixe, Facturation::limitePaiement(dateFixe, nombre(c, "Limite paiement")));
     const Facturation::AdresseAppartement adresse = Facturation::adresseAppartement(db, p);
 
     QSqlQuery q = Sql::executer(
@@ -189,7 +228,9 @@ std::optional<qint64> creerFactureLoyer(const QSqlDatabase& db, qint32 codePerso
          adresse.complement,
          adresse.codePostal,
          adresse.ville});
-    return q.lastInsertId().toLongLong();
+    const qint64 cle = q.lastInsertId().toLongLong();
+    transaction.valider();
+    return cle;
 }
 
 bool factureLoyerExiste(const QSqlDatabase& db, qint32 codePersonnel, int indicePeriode) {

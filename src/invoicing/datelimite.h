@@ -12,4 +12,9 @@ namespace Facturation {
 // date plus `limite` days, never before the invoice date.
 QDate dateLimitePaiement(const QDate& dateFacture, bool dateFixe, int limite);
 
+// The setting `Limite paiement` as a day count that makes sense: 0 to 366
+// days after the invoice, or a day 0 to 31 of the next month; anything else
+// is refused (LogeraError) rather than giving a deadline years away.
+int limitePaiement(bool dateFixe, double valeur);
+
 } // namespace Facturation

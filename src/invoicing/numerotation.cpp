@@ -51,7 +51,7 @@ QString numeroIndividuel(const QSqlDatabase& db, const Proprietes_facture& optio
     if (famille == FamilleFacture::Teom) {
         QSqlQuery q =
             Sql::executer(db, QStringLiteral("SELECT [Numero facture] FROM [Factures TEOM]"));
-        while (q.next())
+        while (Sql::suivant(q))
             plusGrand = std::max(plusGrand, nombreEntier(q.value(0).toString()).value_or(0));
         return QString::number(plusGrand + 1);
     }
@@ -61,7 +61,7 @@ QString numeroIndividuel(const QSqlDatabase& db, const Proprietes_facture& optio
                                                "facture] Like ?")
                                     .arg(table(famille)),
                                 {prefixe + u'%'});
-    while (q.next())
+    while (Sql::suivant(q))
         plusGrand = std::max(plusGrand,
                              nombreEntier(q.value(0).toString().mid(prefixe.size())).value_or(0));
     return prefixe + QString::number(plusGrand + 1);

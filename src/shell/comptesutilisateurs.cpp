@@ -44,7 +44,7 @@ ResultatConnexion verifierConnexion(const QSqlDatabase& db, const QString& nom,
     const QString requete = QStringLiteral(
         "SELECT Code, Password FROM Utilisateur WHERE Nom = ? COLLATE BINARY ORDER BY Code");
     QSqlQuery q = Sql::executer(db, requete, {nom});
-    if (!q.next())
+    if (!Sql::suivant(q))
         return ResultatConnexion::UtilisateurInconnu;
     const QVariant code = q.value(0);
     const QString stocke = q.value(1).toString();
@@ -65,7 +65,7 @@ QList<Compte> charger(const QSqlDatabase& db) {
     QList<Compte> comptes;
     QSqlQuery q = Sql::executer(
         db, QStringLiteral("SELECT Code, Nom, Password FROM Utilisateur ORDER BY Code"));
-    while (q.next())
+    while (Sql::suivant(q))
         comptes.append({q.value(0), q.value(1).toString(), q.value(2).toString(), std::nullopt});
     return comptes;
 }

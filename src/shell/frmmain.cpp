@@ -218,24 +218,30 @@ QSqlDatabase frmMain::base() const {
 }
 
 void frmMain::Recalc_all_Click() {
-    Declarations::BilanTraitement fiches, avances;
-    {
+    Declarations::BilanTraitement b;
+    try {
         ProgressionTravail progression(this, QStringLiteral("Recalcul de toutes les fiches"));
         progression.etape(QStringLiteral("Recalcul des fiches du personnel..."));
-        fiches = Declarations::Recalcul_personne(base(), progression.rappel());
-        progression.etape(QStringLiteral("Calcul des avances sur charges..."));
-        avances = Declarations::Calcul_avance_charge_total(base(), progression.rappel());
+        bool avances = false;
+        b = Declarations::recalculerTout(base(), progression.rappel(), [&](int fait, int total) {
+            if (!avances) {
+                progression.etape(QStringLiteral("Calcul des avances sur charges..."));
+                avances = true;
+            }
+            progression.rappel()(fait, total);
+        });
+    } catch (const LogeraError& e) {
+        afficherErreurStandard(e.numero(), e.description(), QStringLiteral("Recalc_all_Click"),
+                               QStringLiteral("frmMain"));
+        return;
     }
     // A run stopped on a person is not a success: say where it stopped.
-    if (fiches.interrompu || avances.interrompu) {
-        const Declarations::BilanTraitement& b = fiches.interrompu ? fiches : avances;
+    if (b.interrompu) {
         afficher({Message::Icone::Avertissement, Message::Boutons::Ok,
                   QStringLiteral("Informations"),
-                  QStringLiteral("Le recalcul s'est arrêté à la fiche de %1 : %2 fiches sur %3 "
-                                 "ont été recalculées, les suivantes n'ont pas été modifiées.")
-                      .arg(b.personne)
-                      .arg(b.traites)
-                      .arg(b.total)});
+                  QStringLiteral("Le recalcul s'est arrêté à la fiche de %1 : aucune fiche n'a "
+                                 "été modifiée.")
+                      .arg(b.personne)});
         return;
     }
     afficher(
@@ -248,18 +254,19 @@ void frmMain::M_revision_loyer_Click() {
                                          "loyers ?"))) != Message::Reponse::Oui)
         return;
     Declarations::BilanTraitement b;
-    {
+    try {
         ProgressionTravail progression(this, QStringLiteral("Révision du loyer"));
         b = Declarations::Revision_loyer(base());
+    } catch (const LogeraError& e) {
+        afficherErreurStandard(e.numero(), e.description(),
+                               QStringLiteral("M_revision_loyer_Click"), QStringLiteral("frmMain"));
+        return;
     }
     if (b.interrompu) {
         afficher({Message::Icone::Avertissement, Message::Boutons::Ok,
                   QStringLiteral("Révision des loyers"),
-                  QStringLiteral("La révision des loyers s'est arrêtée à la fiche de %1 : %2 "
-                                 "loyers sur %3 ont été révisés.")
-                      .arg(b.personne)
-                      .arg(b.traites)
-                      .arg(b.total)});
+                  QStringLiteral("La révision des loyers n'a pas été faite : aucun loyer n'a été "
+                                 "modifié.")});
         return;
     }
     afficher(information(QStringLiteral("Révision des loyers"),
