@@ -502,6 +502,20 @@ TEST_F(FichePersonnel, SaisieDemesureeRefusee) {
     EXPECT_EQ(ligne("Personnel", 2), avant);
 }
 
+// Text stored where a number belongs is refused at the save, not read as 0.
+TEST_F(FichePersonnel, TexteStockeAuLieuDUnNombreRefuse) {
+    Sql::executer(base.db(), QStringLiteral("UPDATE Personnel SET Radiateur = 'beaucoup' WHERE "
+                                            "[Code personnel] = 2"));
+    ouvrir(qint64(2));
+    const QSqlRecord avant = ligne("Personnel", 2);
+    c().Prenom->setText(QStringLiteral("Autre"));
+    c().Enregistrer->click();
+    ASSERT_EQ(messages.recus.size(), 1u);
+    EXPECT_TRUE(messages.recus[0].texte.contains(
+        QStringLiteral("Nombre de radiateurs : « beaucoup » n'est pas un nombre")));
+    EXPECT_EQ(ligne("Personnel", 2), avant);
+}
+
 // A bad entry is reported once, when the box is left; the save that
 // follows goes back to the box instead of reporting it again.
 TEST_F(FichePersonnel, UneSaisieErroneeUnSeulMessage) {

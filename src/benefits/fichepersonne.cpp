@@ -351,8 +351,17 @@ void enregistrer(const QSqlDatabase& db, FichePersonne& f, const FichePersonne& 
     e.debut = resultat.debut;
     e.fin = resultat.fin;
     // The rental value as the record shows it, three decimals.
-    e.valeurLocative = arrondiDecimal(ValeursBase::nombre(resultat.valeurLocative), 3);
-    e.radiateur = ValeursBase::nombre(resultat.radiateur);
+    // Stored text where a number belongs is refused, not read as 0.
+    auto nombre = [&](const QVariant& v, const char* champ) {
+        try {
+            return ValeursBase::nombreLu(v).value_or(0.0);
+        } catch (const ValeursBase::NombreIllisible& erreur) {
+            throw erreur.nomme(QString::fromUtf8(champ),
+                               Declarations::personneNommee(resultat.nom, resultat.prenom));
+        }
+    };
+    e.valeurLocative = arrondiDecimal(nombre(resultat.valeurLocative, "Valeur locative brut"), 3);
+    e.radiateur = nombre(resultat.radiateur, "Nombre de radiateurs");
     e.typeCalcul = resultat.typeCalcul;
     e.nombrePiece = resultat.nombrePiece;
     e.trancheSalaire = resultat.trancheSalaire;
