@@ -5,8 +5,8 @@
 #include "db/creationbase.h"
 #include "db/datasource.h"
 #include "db/demodata.h"
-#include "shell/frmmain.h"
-#include "shell/principal.h"
+#include "shell/ui/frmmain.h"
+#include "shell/ui/principal.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -5,8 +5,8 @@
 #include "fixture.h"
 #include "messagesenregistres.h"
 #include "shell/comptesutilisateurs.h"
-#include "shell/gestionutilisateurs.h"
-#include "shell/modelecomptes.h"
+#include "shell/ui/gestionutilisateurs.h"
+#include "shell/ui/modelecomptes.h"
 
 #include <QAction>
 #include <QApplication>

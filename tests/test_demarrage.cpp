@@ -4,9 +4,9 @@
 #include "fenetresmodales.h"
 #include "fixture.h"
 #include "messagesenregistres.h"
-#include "shell/configacces.h"
-#include "shell/frmmain.h"
-#include "shell/principal.h"
+#include "shell/ui/configacces.h"
+#include "shell/ui/frmmain.h"
+#include "shell/ui/principal.h"
 
 #include <QApplication>
 #include <QCryptographicHash>

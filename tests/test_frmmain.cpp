@@ -6,9 +6,9 @@
 #include "messagesenregistres.h"
 #include "shell/chargementsession.h"
 #include "shell/comptesutilisateurs.h"
-#include "shell/frmmain.h"
-#include "shell/gestionutilisateurs.h"
-#include "shell/modelecomptes.h"
+#include "shell/ui/frmmain.h"
+#include "shell/ui/gestionutilisateurs.h"
+#include "shell/ui/modelecomptes.h"
 
 #include <QAction>
 #include <QApplication>

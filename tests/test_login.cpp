@@ -5,9 +5,9 @@
 #include "fixture.h"
 #include "messagesenregistres.h"
 #include "shell/comptesutilisateurs.h"
-#include "shell/frmlogin.h"
-#include "shell/frmmain.h"
-#include "shell/principal.h"
+#include "shell/ui/frmlogin.h"
+#include "shell/ui/frmmain.h"
+#include "shell/ui/principal.h"
 
 #include <QApplication>
 #include <QLineEdit>

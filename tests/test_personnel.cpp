@@ -1,5 +1,5 @@
 #include "benefits/affichageconsommations.h"
-#include "benefits/personnel.h"
+#include "benefits/ui/personnel.h"
 #include "benefits/recalcul.h"
 #include "benefits/revisionloyer.h"
 #include "common/session.h"

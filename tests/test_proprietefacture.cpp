@@ -1,7 +1,7 @@
 #include "common/session.h"
 #include "db/sql.h"
 #include "fixture.h"
-#include "invoicing/proprietefacture.h"
+#include "invoicing/ui/proprietefacture.h"
 #include "invoicing/recherchecode.h"
 #include "messagesenregistres.h"
 

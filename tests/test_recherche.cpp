@@ -1,4 +1,4 @@
-#include "benefits/recherchepersonne.h"
+#include "benefits/ui/recherchepersonne.h"
 #include "common/session.h"
 #include "db/sql.h"
 #include "fixture.h"

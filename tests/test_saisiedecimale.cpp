@@ -1,4 +1,4 @@
-#include "common/decimalentry.h"
+#include "common/ui/decimalentry.h"
 #include "common/session.h"
 
 #include <QApplication>

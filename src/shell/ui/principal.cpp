@@ -8,10 +8,10 @@
 #include "db/majbase.h"
 #include "shell/chargementsession.h"
 #include "shell/comptesutilisateurs.h"
-#include "shell/configacces.h"
-#include "shell/frmlogin.h"
-#include "shell/frmmain.h"
-#include "shell/frmsplash.h"
+#include "shell/ui/configacces.h"
+#include "shell/ui/frmlogin.h"
+#include "shell/ui/frmmain.h"
+#include "shell/ui/frmsplash.h"
 
 #include <QApplication>
 #include <QLocale>

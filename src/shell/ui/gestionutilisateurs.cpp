@@ -1,10 +1,10 @@
 #include "gestionutilisateurs.h"
 
-#include "common/fenetreenfant.h"
+#include "common/ui/fenetreenfant.h"
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
 #include "shell/comptesutilisateurs.h"
-#include "shell/modelecomptes.h"
+#include "shell/ui/modelecomptes.h"
 
 #include <QAction>
 #include <QCheckBox>

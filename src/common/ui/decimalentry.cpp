@@ -1,6 +1,6 @@
 #include "decimalentry.h"
 
-#include "session.h"
+#include "common/session.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "proprietefacture.h"
 
-#include "common/decimalentry.h"
+#include "common/ui/decimalentry.h"
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
 #include "common/moneyformat.h"

@@ -1,6 +1,6 @@
 #include "recherchepersonne.h"
 
-#include "common/fenetreenfant.h"
+#include "common/ui/fenetreenfant.h"
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
 #include "common/session.h"

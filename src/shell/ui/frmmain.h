@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/tablecommandes.h"
+#include "shell/ui/tablecommandes.h"
 
 #include <QMainWindow>
 #include <QSqlDatabase>

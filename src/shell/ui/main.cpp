@@ -1,8 +1,8 @@
-#include "common/qtmessageservice.h"
+#include "common/ui/qtmessageservice.h"
 #include "db/datasource.h"
-#include "shell/frmmain.h"
-#include "shell/icone.h"
-#include "shell/principal.h"
+#include "shell/ui/frmmain.h"
+#include "shell/ui/icone.h"
+#include "shell/ui/principal.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -2,8 +2,8 @@
 
 #include "benefits/affichageconsommations.h"
 #include "benefits/donneesreference.h"
-#include "common/decimalentry.h"
-#include "common/fenetreenfant.h"
+#include "common/ui/decimalentry.h"
+#include "common/ui/fenetreenfant.h"
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
 #include "common/moneyformat.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "benefits/fichepersonne.h"
-#include "benefits/personnelcontroles.h"
+#include "benefits/ui/personnelcontroles.h"
 
 #include <QSqlDatabase>
 #include <QWidget>

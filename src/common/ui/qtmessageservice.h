@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messageservice.h"
+#include "common/messageservice.h"
 
 // Shows the program's messages in real message boxes, over the active
 // window.
