@@ -330,6 +330,7 @@ TEST_F(SaisieDansLaGrille, MotDePasseTapeRemplaceLAncien) {
     QLineEdit* mdp = editer(0, ModeleComptes::Password);
     ASSERT_NE(mdp, nullptr);
     QTest::keyClicks(mdp, QStringLiteral("Nouveau-3"));
+    EXPECT_EQ(mdp->displayText(), QStringLiteral("*********"));
     QTest::keyClick(mdp, Qt::Key_Return);
     enregistrer();
     EXPECT_TRUE(messages.recus.empty());

@@ -6,13 +6,18 @@
 #include "messagesenregistres.h"
 #include "shell/ui/configacces.h"
 #include "shell/ui/frmmain.h"
+#include "shell/ui/frmsplash.h"
 #include "shell/ui/principal.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
+#include <QSettings>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -56,9 +61,69 @@ TEST_F(Demarrage, OuvreLaFenetrePrincipaleSurLaBaseDeDemonstration) {
     EXPECT_EQ(Session::courante().annee_en_cours, 2024);
     EXPECT_EQ(Session::courante().utilisateur, QStringLiteral("Service d'intendance"));
     EXPECT_TRUE(Session::courante().Affichage_euro);
-    // The splash is gone once the main window is shown.
-    for (QWidget* w : QApplication::topLevelWidgets())
-        EXPECT_FALSE(w->objectName() == QLatin1String("frmSplash") && w->isVisible());
+    // A splash still up over the main window belongs to it: it never
+    // outlives the program.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<frmSplash*>(w) && w->isVisible()) {
+            EXPECT_EQ(w->parentWidget(), fenetre.get());
+        }
+    }
+}
+
+// The main window opens maximised the first time, then as it was when last
+// closed, maximised or not; the place is kept in the configuration file.
+TEST_F(Demarrage, FenetrePrincipaleReprendSaDerniereGeometrie) {
+    BaseTemporaire base(1);
+    pointerSur(base.chemin());
+    const QRect normale(60, 50, 640, 420);
+    const struct {
+        const char* nom;
+        bool agrandieALOuverture;
+        bool agrandieALaFermeture;
+    } demarrages[] = {
+        {"premier", true, false},
+        {"reprend_la_taille_normale", false, true},
+        {"reprend_l_agrandissement", true, false},
+    };
+    for (const auto& d : demarrages) {
+        SCOPED_TRACE(d.nom);
+        const auto fenetre = Principal::Main();
+        ASSERT_TRUE(fenetre);
+        EXPECT_EQ(fenetre->isMaximized(), d.agrandieALOuverture);
+        if (!d.agrandieALOuverture) {
+            EXPECT_EQ(fenetre->geometry(), normale);
+        }
+        if (d.agrandieALaFermeture) {
+            fenetre->showMaximized();
+        } else {
+            fenetre->showNormal();
+            fenetre->setGeometry(normale);
+        }
+        ASSERT_TRUE(fenetre->close());
+        Connexion::fermer(Connexion::NomPartage);
+        Session::reinitialiser();
+    }
+    QSettings reglages(Configuration::fichierConfiguration(), QSettings::IniFormat);
+    EXPECT_TRUE(reglages.contains(QStringLiteral("Fenetres/frmMain")));
+}
+
+// The splash stays up for its reading time counted from when it was shown,
+// without holding up the caller, and closes by itself.
+TEST(EcranAccueil, ResteAfficheLeTempsDeLecture) {
+    using namespace std::chrono_literals;
+    for (const auto duree : {0ms, 300ms}) {
+        SCOPED_TRACE(duree.count());
+        QPointer<frmSplash> accueil(
+            new frmSplash(QStringLiteral("Service"), QStringLiteral("Lycée"), duree));
+        QElapsedTimer chrono;
+        chrono.start();
+        accueil->show();
+        accueil->fermerApresLecture();
+        EXPECT_LT(chrono.elapsed(), 200);
+        EXPECT_EQ(accueil && accueil->isVisible(), duree > 0ms);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !accueil; }, 2000));
+        EXPECT_GE(chrono.elapsed(), duree.count());
+    }
 }
 
 TEST_F(Demarrage, SymboleDinarDeLInstallation) {

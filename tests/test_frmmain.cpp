@@ -1,11 +1,13 @@
 #include "common/session.h"
 #include "db/connexion.h"
+#include "db/creationbase.h"
 #include "db/sql.h"
 #include "fenetresmodales.h"
 #include "fixture.h"
 #include "messagesenregistres.h"
 #include "shell/chargementsession.h"
 #include "shell/comptesutilisateurs.h"
+#include "shell/ui/configacces.h"
 #include "shell/ui/frmmain.h"
 #include "shell/ui/gestionutilisateurs.h"
 #include "shell/ui/modelecomptes.h"
@@ -14,15 +16,24 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QEnterEvent>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -215,6 +226,195 @@ TEST_F(FenetrePrincipale, BarreDOutils) {
         EXPECT_EQ(a->isEnabled(), b.active) << b.cle;
     }
     EXPECT_EQ(ordre, attendu);
+}
+
+// What the pointer shows over a toolbar button: its tip and the status
+// bar's description.
+struct Indications {
+    QString bulle;
+    QString description;
+};
+
+Indications indicationsSous(frmMain& fenetre, const QString& cle) {
+    auto* barre = fenetre.findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+    QWidget* bouton = barre->widgetForAction(fenetre.bouton(cle));
+    const QPoint centre = bouton->rect().center();
+    fenetre.statusBar()->clearMessage();
+    // A tip still fading out from the previous button would be read again.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("qtooltip_label"))
+            w->hide();
+    }
+    QEnterEvent entree(centre, bouton->mapTo(&fenetre, centre), bouton->mapToGlobal(centre));
+    QApplication::sendEvent(bouton, &entree);
+    QHelpEvent bulle(QEvent::ToolTip, centre, bouton->mapToGlobal(centre));
+    QApplication::sendEvent(bouton, &bulle);
+    Indications vu{QToolTip::isVisible() ? QToolTip::text() : QString(),
+                   fenetre.statusBar()->currentMessage()};
+    QToolTip::hideText();
+    return vu;
+}
+
+// A disabled button says nothing, and speaks again once enabled.
+TEST_F(FenetrePrincipale, BoutonInactifSansBulleNiDescription) {
+    const struct {
+        const char* nom;
+        const char* cle;
+        std::function<void()> avant;
+        const char* bulle;
+        const char* description;
+    } cas[] = {
+        {"jamais_active", "Sauvegarde", [] {}, "", ""},
+        {"active", "Personnel", [] {}, "Gestion du personnel", "Gestion du personnel"},
+        {"commande_desactivee", "Personnel",
+         [this] { fenetre->commande(QStringLiteral("gestion_personnel"))->setEnabled(false); }, "",
+         ""},
+        {"commande_reactivee", "Personnel",
+         [this] { fenetre->commande(QStringLiteral("gestion_personnel"))->setEnabled(true); },
+         "Gestion du personnel", "Gestion du personnel"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        c.avant();
+        const Indications vu = indicationsSous(*fenetre, QString::fromLatin1(c.cle));
+        EXPECT_EQ(vu.bulle, QString::fromUtf8(c.bulle));
+        EXPECT_EQ(vu.description, QString::fromUtf8(c.description));
+    }
+}
+
+// Every button as wide and high as the others, its label under an icon of
+// the same size, so that the labels line up.
+TEST_F(FenetrePrincipale, BoutonsDeLaBarreAlignes) {
+    fenetre->resize(1366, 768);
+    QApplication::processEvents();
+    auto* barre = fenetre->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+    EXPECT_EQ(barre->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    QSet<int> largeurs, hauteurs, ordonnees;
+    for (QAction* a : barre->actions()) {
+        auto* b = qobject_cast<QToolButton*>(barre->widgetForAction(a));
+        ASSERT_NE(b, nullptr) << a->objectName().toStdString();
+        EXPECT_TRUE(b->isVisible()) << a->objectName().toStdString();
+        EXPECT_EQ(b->iconSize(), barre->iconSize());
+        EXPECT_GE(b->width(), b->sizeHint().width()) << a->objectName().toStdString();
+        largeurs << b->width();
+        hauteurs << b->height();
+        ordonnees << b->y();
+    }
+    EXPECT_EQ(largeurs.size(), 1);
+    EXPECT_EQ(hauteurs.size(), 1);
+    EXPECT_EQ(ordonnees.size(), 1);
+}
+
+// The printer set-up only chooses a printer; its button says so.
+TEST_F(FenetrePrincipale, ConfigurationImprimanteBoutonChoisir) {
+    QString titre, libelle;
+    quandOuverte<QPrintDialog>([&](QPrintDialog* boite) {
+        titre = boite->windowTitle();
+        if (auto* boutons =
+                boite->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly))
+            libelle = boutons->button(QDialogButtonBox::Ok)->text();
+        boite->reject();
+    });
+    declencher("Config_impirmante");
+    EXPECT_EQ(titre, QStringLiteral("Configuration de l'imprimante"));
+    EXPECT_EQ(libelle, QStringLiteral("Choisir"));
+}
+
+// Another working file chosen while the program runs is opened at the next
+// start, and the user is told so; the same file, or a cancelled dialog,
+// says nothing.
+TEST_F(FenetrePrincipale, AutreFichierDeTravailPrisAuProchainDemarrage) {
+    const QString autre = QDir(base.dossier()).filePath(QStringLiteral("autre.mdb"));
+    CreationBase::creerFichier(autre, {2025, {}, {}});
+    Configuration::enregistrerSourceLogera({QStringLiteral("QSQLITE"), base.chemin()});
+    const struct {
+        const char* nom;
+        bool autreFichier;
+        bool valide;
+        bool message;
+    } cas[] = {
+        {"meme_fichier", false, true, false},
+        {"annule", true, false, false},
+        {"autre_fichier", true, true, true},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        messages.recus.clear();
+        quandOuverte<ConfigAcces>([&](ConfigAcces* dialogue) {
+            dialogue->definirFichier(c.autreFichier ? autre : base.chemin());
+            if (!c.valide) {
+                dialogue->reject();
+                return;
+            }
+            ASSERT_TRUE(dialogue->valider());
+            dialogue->accept();
+        });
+        declencher("Config_data");
+        ASSERT_EQ(messages.recus.size(), c.message ? 1u : 0u);
+        if (c.message) {
+            EXPECT_EQ(messages.recus[0].icone, Message::Icone::Information);
+            EXPECT_EQ(messages.recus[0].titre,
+                      QStringLiteral("Configuration de l'accès aux données"));
+            EXPECT_EQ(messages.recus[0].texte,
+                      QStringLiteral("Le nouveau fichier de travail sera ouvert au prochain "
+                                     "démarrage du logiciel."));
+        }
+    }
+    EXPECT_EQ(Configuration::sourceLogera().fichier, autre);
+    // The session keeps working on the file it opened.
+    EXPECT_EQ(
+        Sql::valeur(base.db(), QStringLiteral("SELECT Annee_en_cours FROM Constantes")).toInt(),
+        2024);
+}
+
+// Tiling leaves every window whole: a fixed-size one keeps its size, a
+// resizable one gets at least its minimum, none covers another, and what
+// does not fit is reached with the client area's scroll bars.
+TEST_F(FenetrePrincipale, MosaiqueGardeChaqueFenetreEntiere) {
+    fenetre->showNormal();
+    fenetre->resize(800, 500);
+    const QSize fixe(520, 400);
+    QWidget* boutonFixe = nullptr;
+    fenetre->ouvrirEnfant(QStringLiteral("Fixe"), [&] {
+        auto* w = new QWidget;
+        auto* l = new QVBoxLayout(w);
+        l->addStretch();
+        boutonFixe = new QPushButton(QStringLiteral("Enregistrer"), w);
+        l->addWidget(boutonFixe);
+        w->setFixedSize(fixe);
+        return w;
+    });
+    fenetre->ouvrirEnfant(QStringLiteral("Souple"), [] {
+        auto* w = new QWidget;
+        auto* l = new QVBoxLayout(w);
+        auto* contenu = new QWidget(w);
+        contenu->setMinimumSize(300, 180);
+        l->addWidget(contenu);
+        return w;
+    });
+    boiteDansUnEnfant();
+    for (const auto sens : {Qt::Horizontal, Qt::Vertical}) {
+        SCOPED_TRACE(sens == Qt::Horizontal ? "horizontale" : "verticale");
+        declencher(sens == Qt::Horizontal ? "mnuWindowTileHorizontal" : "mnuWindowTileVertical");
+        QApplication::processEvents();
+        const QList<QMdiSubWindow*> cadres = fenetre->zoneMdi()->subWindowList();
+        ASSERT_EQ(cadres.size(), 3);
+        for (QMdiSubWindow* cadre : cadres) {
+            SCOPED_TRACE(cadre->widget()->objectName().toStdString());
+            EXPECT_TRUE(cadre->rect().contains(cadre->widget()->geometry()));
+            EXPECT_GE(cadre->widget()->width(), cadre->widget()->minimumSizeHint().width());
+            EXPECT_GE(cadre->widget()->height(), cadre->widget()->minimumSizeHint().height());
+            for (QMdiSubWindow* autre : cadres)
+                EXPECT_TRUE(autre == cadre || !autre->geometry().intersects(cadre->geometry()));
+        }
+        const QMdiSubWindow* cadreFixe = fenetre->enfant(QStringLiteral("Fixe"));
+        EXPECT_EQ(cadreFixe->widget()->size(), fixe);
+        EXPECT_TRUE(cadreFixe->widget()->rect().contains(boutonFixe->geometry()));
+        const QScrollBar* defilement = sens == Qt::Horizontal
+                                           ? fenetre->zoneMdi()->verticalScrollBar()
+                                           : fenetre->zoneMdi()->horizontalScrollBar();
+        EXPECT_GT(defilement->maximum(), 0);
+    }
 }
 
 TEST_F(FenetrePrincipale, QuitterReponduNonNeChangeRien) {

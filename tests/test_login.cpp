@@ -7,11 +7,13 @@
 #include "shell/comptesutilisateurs.h"
 #include "shell/ui/frmlogin.h"
 #include "shell/ui/frmmain.h"
+#include "shell/ui/frmsplash.h"
 #include "shell/ui/principal.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -149,6 +151,15 @@ TEST_F(FenetreLogin, MessagesEtMotDePasseReselectionne) {
     EXPECT_TRUE(f.Ok);
 }
 
+// What is typed shows as one "*" per character.
+TEST_F(FenetreLogin, MotDePasseAfficheEnEtoiles) {
+    frmLogin f(base.db());
+    auto* m = f.findChild<QLineEdit*>(QStringLiteral("txtPassword"));
+    QTest::keyClicks(m, QStringLiteral("Cle-5"));
+    EXPECT_EQ(m->text(), QStringLiteral("Cle-5"));
+    EXPECT_EQ(m->displayText(), QStringLiteral("*****"));
+}
+
 TEST_F(FenetreLogin, AnnulerLaisseOkFaux) {
     frmLogin f(base.db());
     f.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
@@ -165,8 +176,11 @@ TEST_F(FenetreLogin, AuDemarrage) {
     for (const bool annuler : {true, false}) {
         bool fenetrePrincipaleVisible = false;
         quandOuverte<frmLogin>([&](frmLogin* f) {
-            for (QWidget* w : QApplication::topLevelWidgets())
+            for (QWidget* w : QApplication::topLevelWidgets()) {
                 fenetrePrincipaleVisible |= qobject_cast<frmMain*>(w) && w->isVisible();
+                // The dialog is never hidden behind the splash.
+                EXPECT_FALSE(qobject_cast<frmSplash*>(w) && w->isVisible());
+            }
             if (annuler) {
                 f->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
             } else {

@@ -1,23 +1,27 @@
 #include "benefits/affichageconsommations.h"
-#include "benefits/ui/personnel.h"
 #include "benefits/recalcul.h"
 #include "benefits/revisionloyer.h"
+#include "benefits/ui/personnel.h"
 #include "common/session.h"
+#include "common/ui/saisiedate.h"
 #include "db/sql.h"
 #include "fixture.h"
 #include "messagesenregistres.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -405,7 +409,6 @@ struct CasSaisieRefusee {
 };
 
 TEST_F(FichePersonnel, SaisiesImpossiblesRefuseesEnUnSeulMessage) {
-    const QDate vide(1900, 1, 1);
     const CasSaisieRefusee cas[] = {
         {"nom_vide",
          [](const ControlesPersonnel& c) { c.Nom->setText(QStringLiteral("  ")); },
@@ -417,15 +420,15 @@ TEST_F(FichePersonnel, SaisiesImpossiblesRefuseesEnUnSeulMessage) {
          },
          {QStringLiteral("Fin : le 31/03/2024 précède le début, le 01/06/2024")}},
         {"dates_vides",
-         [vide](const ControlesPersonnel& c) {
-             c.Date_debut->setDate(vide);
-             c.Date_fin->setDate(vide);
+         [](const ControlesPersonnel& c) {
+             c.Date_debut->setDate(QDate());
+             c.Date_fin->setDate(QDate());
          },
          {QStringLiteral("Début"), QStringLiteral("Fin")}},
         {"tout_a_la_fois",
-         [vide](const ControlesPersonnel& c) {
+         [](const ControlesPersonnel& c) {
              c.Nom->clear();
-             c.Date_debut->setDate(vide);
+             c.Date_debut->setDate(QDate());
              c.Combo->setCurrentIndex(-1);
          },
          {QStringLiteral("Nom"), QStringLiteral("Début"), QStringLiteral("Nombre de pièces")}},
@@ -564,14 +567,183 @@ TEST_F(FichePersonnel, SuppressionRefuseeAvantLaQuestion) {
     }
 }
 
+// The record driven from the keyboard, its window active.
+class FichePersonnelAuClavier : public FichePersonnel {
+protected:
+    Personnel& ouvrirActive(qint64 personne) {
+        ouvrir(personne);
+        QApplication::setActiveWindow(fenetre.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(fenetre.get()));
+        return *fenetre;
+    }
+    // Gives the box the focus with Tab's selection, types over it, leaves
+    // with Tab.
+    static void taper(SaisieDate* boite, const QString& texte) {
+        boite->setFocus(Qt::TabFocusReason);
+        boite->selectAll();
+        QTest::keyClicks(boite, texte);
+        QTest::keyClick(boite, Qt::Key_Tab);
+    }
+    QString date(qint64 code, const char* colonne) {
+        return ligne("Personnel", code).value(QString::fromUtf8(colonne)).toString();
+    }
+};
+
+TEST_F(FichePersonnelAuClavier, DatesTapeesEnEntierEnregistrees) {
+    ouvrirActive(1);
+    taper(c().Date_debut, QStringLiteral("01022024"));
+    taper(c().Date_fin, QStringLiteral("15/3/24"));
+    taper(c().Date_entree_lieux, QStringLiteral("1/2/2024"));
+    taper(c().DTPicker1, QStringLiteral("29/02/2024"));
+    c().Enregistrer->click();
+    EXPECT_TRUE(messages.recus.empty());
+    EXPECT_EQ(date(1, "Début"), QStringLiteral("2024-02-01"));
+    EXPECT_EQ(date(1, "Fin"), QStringLiteral("2024-03-15"));
+    EXPECT_EQ(date(1, "Date_entree_lieux"), QStringLiteral("2024-02-01"));
+    EXPECT_EQ(date(1, "Date_derogation"), QStringLiteral("2024-02-29"));
+    EXPECT_EQ(c().Date_fin->text(), QStringLiteral("15/03/2024"));
+}
+
+TEST_F(FichePersonnelAuClavier, DatesFacultativesVideesRestentNulles) {
+    Sql::executer(base.db(), QStringLiteral("UPDATE Personnel SET Date_entree_lieux = "
+                                            "'2020-09-01', Date_derogation = '2021-01-15' WHERE "
+                                            "[Code personnel] = 2"));
+    ouvrirActive(2);
+    for (SaisieDate* d : {c().Date_entree_lieux, c().DTPicker1}) {
+        d->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(d, Qt::Key_Delete);
+        QTest::keyClick(d, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), d);
+    }
+    c().Enregistrer->click();
+    EXPECT_TRUE(messages.recus.empty());
+    EXPECT_TRUE(ligne("Personnel", 2).value(QStringLiteral("Date_entree_lieux")).isNull());
+    EXPECT_TRUE(ligne("Personnel", 2).value(QStringLiteral("Date_derogation")).isNull());
+    // Read again after the save, they are still empty.
+    EXPECT_TRUE(c().Date_entree_lieux->text().isEmpty());
+    EXPECT_TRUE(c().DTPicker1->text().isEmpty());
+}
+
+// An impossible date is refused once, whether the box is left or the save
+// is pressed with the focus still in it; nothing is written.
+TEST_F(FichePersonnelAuClavier, DateImpossibleRefuseeUneSeuleFois) {
+    ouvrirActive(3);
+    const QSqlRecord avant = ligne("Personnel", 3);
+    const QString debut = c().Date_debut->text();
+    taper(c().Date_debut, QStringLiteral("31/02/2024"));
+    ASSERT_EQ(messages.recus.size(), 1u);
+    EXPECT_EQ(messages.recus[0].titre, QStringLiteral("Date impossible"));
+    EXPECT_EQ(QApplication::focusWidget(), c().Date_debut);
+    EXPECT_EQ(c().Date_debut->text(), debut);
+
+    // Typed but not left: the save refuses it with the one message.
+    c().Date_fin->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(c().Date_fin, QStringLiteral("99/99/9999"));
+    c().Enregistrer->click();
+    EXPECT_EQ(messages.recus.size(), 2u);
+    EXPECT_EQ(QApplication::focusWidget(), c().Date_fin);
+    EXPECT_EQ(ligne("Personnel", 3), avant);
+}
+
+// Tab from the title goes through every control of the first tab in
+// reading order, empty date boxes included, to the buttons.
+TEST_F(FichePersonnelAuClavier, TabulationJusquAuxBoutons) {
+    Sql::executer(base.db(), QStringLiteral("UPDATE Personnel SET Date_entree_lieux = Null, "
+                                            "Date_derogation = Null WHERE [Code personnel] = 1"));
+    ouvrirActive(1);
+    const QStringList attendu =
+        QStringLiteral("Prenom Nom Insee Etablissement Grade Cb_Employeur "
+                       "Numero_appartement Surface Combo Text1 Text4 Text5 Text3 Text6 "
+                       "Date_debut Date_fin Date_entree_lieux DTPicker1 "
+                       "Type_chauffage Radiateur "
+                       "Loyer Charge Garage Icc_precedent Icc Soumis_teom "
+                       "Commentaire "
+                       "Cmdadd Supprimer Enregistrer Autre Fermer")
+            .split(u' ');
+    ASSERT_EQ(QApplication::focusWidget(), c().Civilite);
+    QStringList parcours;
+    for (qsizetype i = 0; i < attendu.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        parcours << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(parcours, attendu);
+    EXPECT_TRUE(messages.recus.empty());
+    // Back from the buttons to the tabs, then the title.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), c().SSTab1->tabBar());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), c().Civilite);
+}
+
+TEST_F(FichePersonnelAuClavier, TabQuitteLeCommentaireCtrlTabTapeUneTabulation) {
+    ouvrirActive(1);
+    QPlainTextEdit* commentaire = c().Commentaire;
+    commentaire->setFocus(Qt::TabFocusReason);
+    commentaire->setPlainText(QStringLiteral("ligne"));
+    commentaire->moveCursor(QTextCursor::End);
+    QTest::keyClick(commentaire, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(commentaire->toPlainText(), QStringLiteral("ligne\t"));
+    EXPECT_EQ(QApplication::focusWidget(), commentaire);
+    QTest::keyClick(commentaire, Qt::Key_Tab);
+    EXPECT_EQ(commentaire->toPlainText(), QStringLiteral("ligne\t"));
+    EXPECT_EQ(QApplication::focusWidget(), c().Cmdadd);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), commentaire);
+}
+
+TEST_F(FichePersonnelAuClavier, EchapEtEntree) {
+    ouvrirActive(2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(fenetre->isVisible());
+
+    // Enter presses the button that has the focus.
+    ouvrirActive(2);
+    c().Fermer->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(c().Fermer, Qt::Key_Return);
+    EXPECT_FALSE(fenetre->isVisible());
+    EXPECT_TRUE(messages.recus.empty());
+}
+
+// In the main window's work area of a 1366 x 768 screen, the record opens
+// whole or scrolls its tab, its buttons in view; tiled with other windows
+// too.
+TEST_F(FichePersonnel, BoutonsVisiblesDansLaZoneDeTravail) {
+    QMdiArea zone;
+    zone.resize(1366, 650);
+    zone.show();
+    Session::courante().Personne_courante = qint64(1);
+    auto* fiche = new Personnel(base.db(), [] {});
+    zone.addSubWindow(fiche)->show();
+    fiche->Form_Activate();
+    auto boutonsVisibles = [&zone, fiche] {
+        const QRect vue = zone.viewport()->rect();
+        for (const QPushButton* b : {fiche->controles().Cmdadd, fiche->controles().Fermer}) {
+            const QRect r(b->mapTo(zone.viewport(), QPoint(0, 0)), b->size());
+            if (!b->isVisible() || !vue.contains(r))
+                return false;
+        }
+        return true;
+    };
+    zone.cascadeSubWindows();
+    EXPECT_TRUE(boutonsVisibles());
+    zone.addSubWindow(new QWidget)->show();
+    zone.cascadeSubWindows();
+    EXPECT_TRUE(boutonsVisibles());
+    for (int i = 0; i < 2; ++i)
+        zone.addSubWindow(new QWidget)->show();
+    zone.tileSubWindows();
+    EXPECT_TRUE(boutonsVisibles());
+}
+
 TEST(AffichageConsommations, MontantSansLaMonnaie) {
     Session::reinitialiser();
     Session::courante().appliquerLocale(QLocale(QLocale::French, QLocale::France));
     const struct {
         double montant;
         const char* attendu;
-    } cas[] = {
-        {30.0625, "30,062"}, {1500, "1500"}, {0.29, "0,29"}, {12.5, "12,5"}, {-3.14159, "-3,141"}};
+    } cas[] = {// Rounded like the total, so that the lines add up to it.
+               {30.0625, "30,063"}, {1500, "1 500,000"}, {1499.9996, "1 500,000"},
+               {0.29, "0,290"},     {12.5, "12,500"},    {-3.14159, "-3,142"}};
     for (const auto& c : cas)
         EXPECT_EQ(AffichageConsommations::texteMontant(c.montant, false),
                   QString::fromUtf8(c.attendu))

@@ -39,14 +39,9 @@ QString texteMontant(double montant, bool affichageEuro) {
     const Session& s = Session::courante();
     if (affichageEuro)
         return s.formatMonnaie3(montant);
-    // The number's own decimal text (15 significant digits), cut.
-    QString t = QString::number(montant, 'g', 15);
-    if (t.contains(u'e'))
-        t = QString::number(montant, 'f', 3);
-    const qsizetype point = t.indexOf(u'.');
-    if (point >= 0)
-        t.truncate(std::min(t.size(), point + 4));
-    return t.replace(u'.', s.Separateur_decimal);
+    // Rounded like the total, without the symbol, so that the lines add up
+    // to it.
+    return formaterNombre(montant, QStringLiteral("# ##0.000"), s.Separateur_decimal);
 }
 
 QString texteIndex(double index) {

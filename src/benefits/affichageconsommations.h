@@ -14,8 +14,8 @@ double consommation(double ancien, double nouvel);
 double montant(double consommation, const QString& prixAffiche);
 
 // An electricity or gas amount: the money pattern when the currency is shown,
-// otherwise the plain number cut (not rounded) three digits after the
-// decimal separator, whole when it has no decimals.
+// otherwise the same number without the symbol ("1 500,000"), rounded like
+// the total so that the lines add up to it.
 QString texteMontant(double montant, bool affichageEuro);
 
 QString texteIndex(double index);               // "# ##0.000"

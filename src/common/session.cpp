@@ -43,6 +43,14 @@ QString Session::formatMonnaie3(double valeur) const {
     return formaterNombre(valeur, Format_monnaie_3, Separateur_decimal);
 }
 
+QString Session::formatNombre(double valeur) const {
+    return formaterNombre(valeur, QStringLiteral("# ##0.###"), Separateur_decimal);
+}
+
+QString Session::formatDate(const QDate& date) {
+    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
 QStringList nomsDesMois() {
     return {QString(),
             QStringLiteral("Janvier"),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,11 @@ public:
     // Amounts shown with Format_monnaie / Format_monnaie_3.
     QString formatMonnaie(double valeur) const;
     QString formatMonnaie3(double valeur) const;
+    // A plain number (a count, an index): thousands grouped, the decimal
+    // separator of the session, up to three decimals as needed ("7,5").
+    QString formatNombre(double valeur) const;
+    // A date as "dd/MM/yyyy"; nothing for no date.
+    static QString formatDate(const QDate& date);
 
 private:
     Session();

@@ -9,6 +9,7 @@ namespace {
 QString g_fichier;
 
 const QString CleSource = QStringLiteral("Logera/");
+const QString CleFenetres = QStringLiteral("Fenetres/");
 } // namespace
 
 void definirFichier(const QString& cheminIni) {
@@ -54,6 +55,16 @@ QString fichierParDefaut() {
 
 QString symboleMonnaie() {
     return reglages()->value(QStringLiteral("Installation/Symbole_monnaie")).toString();
+}
+
+QByteArray geometrieFenetre(const QString& fenetre) {
+    return reglages()->value(CleFenetres + fenetre).toByteArray();
+}
+
+void enregistrerGeometrieFenetre(const QString& fenetre, const QByteArray& geometrie) {
+    const auto r = reglages();
+    r->setValue(CleFenetres + fenetre, geometrie);
+    r->sync();
 }
 
 } // namespace Configuration

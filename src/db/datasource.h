@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSettings>
 #include <QString>
 #include <memory>
@@ -34,5 +35,10 @@ QString fichierParDefaut();
 
 // Currency symbol chosen by the installation; empty: the locale's own.
 QString symboleMonnaie();
+
+// A window's geometry as it was when last closed (QWidget::saveGeometry);
+// empty when it was never saved.
+QByteArray geometrieFenetre(const QString& fenetre);
+void enregistrerGeometrieFenetre(const QString& fenetre, const QByteArray& geometrie);
 
 } // namespace Configuration

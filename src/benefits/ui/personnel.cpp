@@ -2,12 +2,13 @@
 
 #include "benefits/affichageconsommations.h"
 #include "benefits/donneesreference.h"
-#include "common/ui/decimalentry.h"
-#include "common/ui/fenetreenfant.h"
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
 #include "common/moneyformat.h"
 #include "common/session.h"
+#include "common/ui/decimalentry.h"
+#include "common/ui/fenetreenfant.h"
+#include "common/ui/saisiedate.h"
 #include "db/dbvalues.h"
 #include "db/sql.h"
 
@@ -15,21 +16,21 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QStyle>
 #include <QTabWidget>
 
 namespace {
 
 const QString Module = QStringLiteral("Personnel");
-const QDate AucuneDate(1900, 1, 1);
 
 void erreur(const LogeraError& e, const QString& procedure) {
     afficherErreurStandard(e.numero(), e.description(), procedure, Module);
@@ -58,13 +59,6 @@ QVariant valeurBoite(const QLineEdit* b, const QVariant& stocke, const QString& 
     return AffichageConsommations::lire(b->text(), champ);
 }
 
-void montrerDate(QDateEdit* d, const QDate& date) {
-    d->setDate(date.isValid() ? date : AucuneDate);
-}
-QDate dateLue(const QDateEdit* d) {
-    return d->date() == AucuneDate ? QDate() : d->date();
-}
-
 void choisirCode(QComboBox* liste, const std::optional<qint64>& code) {
     liste->setCurrentIndex(code ? liste->findData(QVariant::fromValue(*code)) : -1);
 }
@@ -81,10 +75,6 @@ Personnel::Personnel(const QSqlDatabase& db, std::function<void()> ouvrirRecherc
       m_c(construireControlesPersonnel(this)) {
     setObjectName(QStringLiteral("Personnel"));
     setWindowTitle(QStringLiteral("Gestion du personnel"));
-    for (QDateEdit* d : {m_c.Date_debut, m_c.Date_fin, m_c.Date_entree_lieux, m_c.DTPicker1}) {
-        d->setMinimumDate(AucuneDate);
-        d->setSpecialValueText(QStringLiteral(" "));
-    }
     traite(QStringLiteral("Form_Load"), [this] {
         chargerListes();
         appliquerConventions();
@@ -98,14 +88,16 @@ Personnel::Personnel(const QSqlDatabase& db, std::function<void()> ouvrirRecherc
     connect(m_c.Actualiser, &QPushButton::clicked, this, &Personnel::Actualiser_Click);
     connect(m_c.Recalcul_avantage, &QPushButton::clicked, this,
             &Personnel::Recalcul_avantage_Click);
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
-            &Personnel::Fermer_Click);
+    // Escape closes this window, not another child that also answers it.
+    auto* echap = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    echap->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(echap, &QShortcut::activated, this, &Personnel::Fermer_Click);
     connect(m_c.SSTab1, &QTabWidget::currentChanged, this, &Personnel::SSTab1_Click);
     // The period's dates go to the record as soon as they change.
-    connect(m_c.Date_debut, &QDateEdit::dateChanged, this,
-            [this] { m_fiche.debut = dateLue(m_c.Date_debut); });
-    connect(m_c.Date_fin, &QDateEdit::dateChanged, this,
-            [this] { m_fiche.fin = dateLue(m_c.Date_fin); });
+    connect(m_c.Date_debut, &SaisieDate::dateChanged, this,
+            [this](const QDate& d) { m_fiche.debut = d; });
+    connect(m_c.Date_fin, &SaisieDate::dateChanged, this,
+            [this](const QDate& d) { m_fiche.fin = d; });
     // Both room lists show the same column.
     connect(m_c.Combo, &QComboBox::currentIndexChanged, m_c.Combo2, &QComboBox::setCurrentIndex);
     connect(m_c.Combo2, &QComboBox::currentIndexChanged, m_c.Combo, &QComboBox::setCurrentIndex);
@@ -115,7 +107,21 @@ Personnel::Personnel(const QSqlDatabase& db, std::function<void()> ouvrirRecherc
             m_mode = i;
         });
     }
-    setFixedSize(sizeHint().expandedTo(QSize(980, 720)));
+}
+
+QSize Personnel::sizeHint() const {
+    QSize taille = QWidget::sizeHint();
+    // Within the main window's work area, with the child window's frame
+    // and one step of the cascade, so that the buttons stay in view.
+    for (const QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (const auto* zone = qobject_cast<const QMdiArea*>(w)) {
+            const int titre = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+            const int cadre = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+            return taille.boundedTo(zone->viewport()->size() -
+                                    QSize(2 * cadre, 2 * (titre + cadre)));
+        }
+    }
+    return taille;
 }
 
 void Personnel::chargerListes() {
@@ -193,7 +199,7 @@ void Personnel::afficher(const FichePersonne& f) {
     choisirCode(m_c.Grade, f.grade);
     m_c.Cb_Employeur->setCurrentIndex(std::max(0, m_c.Cb_Employeur->findText(f.rattachement)));
     m_c.Abattement->setText(f.abattement.isNull() ? QString()
-                                                  : QString::number(nombre(f.abattement)));
+                                                  : s.formatNombre(nombre(f.abattement)));
     m_c.Numero_appartement->setText(f.numeroAppartement);
     m_c.Surface->setText(
         formaterNombre(nombre(f.surface), QStringLiteral("#0.00"), s.Separateur_decimal));
@@ -204,18 +210,18 @@ void Personnel::afficher(const FichePersonne& f) {
     m_c.Text5->setText(f.complement);
     m_c.Text3->setText(f.codePostal);
     m_c.Text6->setText(f.ville);
-    montrerDate(m_c.Date_debut, f.debut);
-    montrerDate(m_c.Date_fin, f.fin);
-    montrerDate(m_c.Date_entree_lieux, f.dateEntree);
-    montrerDate(m_c.DTPicker1, f.dateDerogation);
+    m_c.Date_debut->setDate(f.debut);
+    m_c.Date_fin->setDate(f.fin);
+    m_c.Date_entree_lieux->setDate(f.dateEntree);
+    m_c.DTPicker1->setDate(f.dateDerogation);
     m_c.Type_chauffage->setCurrentIndex(
         f.codeChauffage == 1 || f.codeChauffage == 2 ? f.codeChauffage - 1 : -1);
-    m_c.Radiateur->setText(QString::number(nombre(f.radiateur)));
+    m_c.Radiateur->setText(s.formatNombre(nombre(f.radiateur)));
     m_c.Loyer->setText(s.formatMonnaie3(nombre(f.loyer)));
     m_c.Charge->setText(s.formatMonnaie3(nombre(f.charge)));
     m_c.Garage->setText(s.formatMonnaie3(nombre(f.garage)));
-    m_c.Icc_precedent->setText(QString::number(nombre(f.iccPrecedent)));
-    m_c.Icc->setText(QString::number(nombre(f.icc)));
+    m_c.Icc_precedent->setText(s.formatNombre(nombre(f.iccPrecedent)));
+    m_c.Icc->setText(s.formatNombre(nombre(f.icc)));
     m_c.Soumis_teom->setChecked(f.soumisTeom);
     m_c.Commentaire->setPlainText(f.commentaire);
 
@@ -262,10 +268,10 @@ FichePersonne Personnel::lire() const {
     f.complement = m_c.Text5->text();
     f.codePostal = m_c.Text3->text();
     f.ville = m_c.Text6->text();
-    f.debut = dateLue(m_c.Date_debut);
-    f.fin = dateLue(m_c.Date_fin);
-    f.dateEntree = dateLue(m_c.Date_entree_lieux);
-    f.dateDerogation = dateLue(m_c.DTPicker1);
+    f.debut = m_c.Date_debut->date();
+    f.fin = m_c.Date_fin->date();
+    f.dateEntree = m_c.Date_entree_lieux->date();
+    f.dateDerogation = m_c.DTPicker1->date();
     // No heating type chosen: the stored code stays, the allowance is 0.
     if (m_c.Type_chauffage->currentIndex() >= 0)
         f.codeChauffage = m_c.Type_chauffage->currentIndex() + 1;
@@ -372,7 +378,7 @@ void Personnel::Cmdadd_Click() {
 }
 
 bool Personnel::Enregistrer_Click() {
-    if (saisieDejaRefusee())
+    if (saisieDejaRefusee() || !datesPossibles())
         return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = false;
@@ -602,6 +608,16 @@ bool Personnel::saisieDejaRefusee() {
     return true;
 }
 
+bool Personnel::datesPossibles() {
+    // A date typed in the box that still has the focus is taken, or refused
+    // as on leaving the box.
+    for (SaisieDate* d : {m_c.Date_debut, m_c.Date_fin, m_c.Date_entree_lieux, m_c.DTPicker1}) {
+        if (!d->valider())
+            return false;
+    }
+    return true;
+}
+
 void Personnel::Calcul_avantage_nature() {
     traite(QStringLiteral("Calcul_avantage_nature "), [this] {
         const DonneesReference ref = DonneesReference::charger(m_db);
@@ -610,8 +626,8 @@ void Personnel::Calcul_avantage_nature() {
         e.attribut = m_fiche.attribut;
         e.redevance = m_fiche.redevance;
         e.prestations = m_prestations;
-        e.debut = dateLue(m_c.Date_debut);
-        e.fin = dateLue(m_c.Date_fin);
+        e.debut = m_c.Date_debut->date();
+        e.fin = m_c.Date_fin->date();
         e.pieces = m_c.Combo2->currentIndex() + 1;
         e.tranche = m_c.Tranche_salaire->currentIndex() + 1;
         const Declarations::MontantsAvantage a = Declarations::montantsAvantage(ref, e);

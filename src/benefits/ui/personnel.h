@@ -35,6 +35,9 @@ public:
     const ControlesPersonnel& controles() const { return m_c; }
     bool enCreation() const { return m_nouveau; }
 
+    // The size the contents ask for, within the main window's work area.
+    QSize sizeHint() const override;
+
 protected:
     void closeEvent(QCloseEvent* evenement) override;
 
@@ -59,6 +62,8 @@ private:
     // the save that follows goes back to it instead of reporting it again.
     void retenirSiRefusee(QLineEdit* boite, bool acceptee);
     bool saisieDejaRefusee();
+    // False when a date box holds a date that does not exist (reported).
+    bool datesPossibles();
 
     QSqlDatabase m_db;
     std::function<void()> m_ouvrirRecherche;

@@ -1,8 +1,10 @@
 #include "personnelcontroles.h"
 
+#include "common/ui/saisiedate.h"
+#include "common/ui/saisiemultiligne.h"
+
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -12,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -54,11 +58,8 @@ QLineEdit* texte(QWidget* parent, const char* nom) {
     return nomme(new QLineEdit(parent), nom);
 }
 
-QDateEdit* date(QWidget* parent, const char* nom) {
-    auto* d = nomme(new QDateEdit(parent), nom);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    return d;
+SaisieDate* date(QWidget* parent, const char* nom) {
+    return nomme(new SaisieDate(parent), nom);
 }
 
 QComboBox* liste(QWidget* parent, const char* nom, const QStringList& entrees) {
@@ -168,6 +169,7 @@ QWidget* ongletFiche(QWidget* parent, ControlesPersonnel& c) {
 
     auto* commentaire = new QGroupBox(t("Commentaire"), onglet);
     c.Commentaire = nomme(new QPlainTextEdit(commentaire), "Commentaire");
+    SaisieMultiligne::appliquer(c.Commentaire);
     (new QVBoxLayout(commentaire))->addWidget(c.Commentaire);
 
     auto* g = new QGridLayout(onglet);
@@ -181,7 +183,7 @@ QWidget* ongletFiche(QWidget* parent, ControlesPersonnel& c) {
 }
 
 BlocCompteur compteur(QWidget* parent, const QString& titre, const char* prefixe, const char* prix,
-                      const char* montant) {
+                      const char* montant, const QString& libelleMontant = t("Montant")) {
     BlocCompteur b;
     const QByteArray p(prefixe);
     b.cadre = new QGroupBox(titre, parent);
@@ -196,7 +198,7 @@ BlocCompteur compteur(QWidget* parent, const QString& titre, const char* prefixe
     g->addWidget(new QLabel(t("Nouvel index"), b.cadre), 0, 1);
     g->addWidget(b.libelleConsommation, 0, 2);
     g->addWidget(new QLabel(t("Prix unitaire"), b.cadre), 0, 3);
-    g->addWidget(new QLabel(t("Montant"), b.cadre), 0, 4);
+    g->addWidget(new QLabel(libelleMontant, b.cadre), 0, 4);
     g->addWidget(b.ancien, 1, 0);
     g->addWidget(b.nouvel, 1, 1);
     g->addWidget(b.consommation, 1, 2);
@@ -207,10 +209,10 @@ BlocCompteur compteur(QWidget* parent, const QString& titre, const char* prefixe
 
 QWidget* ongletConsommations(QWidget* parent, ControlesPersonnel& c) {
     auto* onglet = new QWidget(parent);
-    c.edf =
-        compteur(onglet, t("Electricité Heures pleines"), "Edf", "Edf_prix_unitaire", "Total_hp");
+    c.edf = compteur(onglet, t("Electricité Heures pleines"), "Edf", "Edf_prix_unitaire",
+                     "Total_hp", t("Total heures pleines"));
     c.edfHc = compteur(onglet, t("Electricité Heures creuses"), "Edf_hc", "Edf_prix_unitaire_hc",
-                       "Total_hc");
+                       "Total_hc", t("Total heures creuses"));
     c.gaz = compteur(onglet, t("Gaz"), "Gaz", "Gaz_prix_unitaire", "Prix_gaz");
     c.eau1 = compteur(onglet, t("Eau froide"), "Eau_1", "Eau_1_prix_unitaire", "Eau_1_total");
     c.eau2 = compteur(onglet, t("Eau chaude"), "Eau_2", "Eau_2_prix_unitaire", "Eau_2_total");
@@ -287,14 +289,75 @@ QWidget* ongletAvantages(QWidget* parent, ControlesPersonnel& c) {
     return onglet;
 }
 
+// A tab's contents, scrolled when the window is smaller than they are. Its
+// preferred size is theirs, so that the window opens whole where there is
+// room.
+class Defilement : public QScrollArea {
+public:
+    Defilement(QWidget* contenu, QWidget* parent) : QScrollArea(parent) {
+        setWidget(contenu);
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    QSize sizeHint() const override {
+        const int cadre = 2 * frameWidth();
+        return widget()->sizeHint() + QSize(cadre, cadre);
+    }
+};
+
+// Reading order: the tabs, each tab's controls frame by frame, then the
+// buttons.
+void ordreTabulation(const ControlesPersonnel& c) {
+    QList<QWidget*> ordre{c.SSTab1->tabBar(),
+                          c.Civilite,
+                          c.Prenom,
+                          c.Nom,
+                          c.Insee,
+                          c.Etablissement,
+                          c.Grade,
+                          c.Cb_Employeur,
+                          c.Numero_appartement,
+                          c.Surface,
+                          c.Combo,
+                          c.Text1,
+                          c.Text4,
+                          c.Text5,
+                          c.Text3,
+                          c.Text6,
+                          c.Date_debut,
+                          c.Date_fin,
+                          c.Date_entree_lieux,
+                          c.DTPicker1,
+                          c.Type_chauffage,
+                          c.Radiateur,
+                          c.Loyer,
+                          c.Charge,
+                          c.Garage,
+                          c.Icc_precedent,
+                          c.Icc,
+                          c.Soumis_teom,
+                          c.Commentaire};
+    for (const BlocCompteur* m : {&c.edf, &c.edfHc, &c.gaz, &c.eau1, &c.eau2})
+        ordre << m->ancien << m->nouvel << m->prix;
+    ordre << c.Autres_prestations << c.Vlb << c.Combo2 << c.Tranche_salaire << c.Salaire_annuel;
+    for (QRadioButton* option : c.Option1)
+        ordre << option;
+    ordre << c.Recalcul_avantage << c.Cmdadd << c.Supprimer << c.Enregistrer << c.Autre << c.Fermer;
+    for (qsizetype i = 1; i < ordre.size(); ++i)
+        QWidget::setTabOrder(ordre[i - 1], ordre[i]);
+}
+
 } // namespace
 
 ControlesPersonnel construireControlesPersonnel(QWidget* fenetre) {
     ControlesPersonnel c{};
     c.SSTab1 = nomme(new QTabWidget(fenetre), "SSTab1");
-    c.SSTab1->addTab(ongletFiche(c.SSTab1, c), t("Fiche administrative"));
-    c.SSTab1->addTab(ongletConsommations(c.SSTab1, c), t("Consommations"));
-    c.SSTab1->addTab(ongletAvantages(c.SSTab1, c), t("&Avantages en nature"));
+    c.SSTab1->addTab(new Defilement(ongletFiche(c.SSTab1, c), c.SSTab1), t("Fiche administrative"));
+    c.SSTab1->addTab(new Defilement(ongletConsommations(c.SSTab1, c), c.SSTab1),
+                     t("Consommations"));
+    c.SSTab1->addTab(new Defilement(ongletAvantages(c.SSTab1, c), c.SSTab1),
+                     t("&Avantages en nature"));
 
     c.Cmdadd = nomme(new QPushButton(t("&Ajouter"), fenetre), "Cmdadd");
     c.Supprimer = nomme(new QPushButton(t("Supprimer"), fenetre), "Supprimer");
@@ -304,6 +367,10 @@ ControlesPersonnel construireControlesPersonnel(QWidget* fenetre) {
     c.Actualiser = nomme(new QPushButton(t("Actualiser"), fenetre), "Actualiser");
     c.Actualiser->hide();
     auto* boutons = new QHBoxLayout;
+    // Enter presses the button that has the focus.
+    for (QPushButton* b :
+         {c.Recalcul_avantage, c.Cmdadd, c.Supprimer, c.Enregistrer, c.Autre, c.Fermer})
+        b->setAutoDefault(true);
     for (QPushButton* b : {c.Cmdadd, c.Supprimer, c.Enregistrer, c.Autre})
         boutons->addWidget(b);
     boutons->addStretch();
@@ -312,5 +379,6 @@ ControlesPersonnel construireControlesPersonnel(QWidget* fenetre) {
     auto* l = new QVBoxLayout(fenetre);
     l->addWidget(c.SSTab1, 1);
     l->addLayout(boutons);
+    ordreTabulation(c);
     return c;
 }

@@ -2,13 +2,13 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class SaisieDate;
 class QTabWidget;
 class QWidget;
 
@@ -34,7 +34,7 @@ struct ControlesPersonnel {
     QLineEdit *Text4, *Text5, *Text3, *Text6, *Radiateur, *Loyer, *Charge, *Garage;
     QLineEdit *Icc_precedent, *Icc;
     QLabel *code_personnel, *libelleRadiateur, *libelleIccPrecedent, *libelleIcc;
-    QDateEdit *Date_debut, *Date_fin, *Date_entree_lieux, *DTPicker1;
+    SaisieDate *Date_debut, *Date_fin, *Date_entree_lieux, *DTPicker1;
     QCheckBox* Soumis_teom;
     QPlainTextEdit* Commentaire;
     QPushButton *Cmdadd, *Supprimer, *Enregistrer, *Autre, *Fermer, *Actualiser;
@@ -54,7 +54,9 @@ struct ControlesPersonnel {
     QLabel* Montant[5];
 };
 
-// Builds the three tabs and the buttons into the window.
+// Builds the three tabs, each scrolling when the window is smaller than
+// its contents, and the buttons below them, always in view; the Tab key
+// goes through the controls in reading order, then the buttons.
 ControlesPersonnel construireControlesPersonnel(QWidget* fenetre);
 
 // The captions of the calculation modes and of the salary brackets.

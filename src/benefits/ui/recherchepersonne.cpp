@@ -1,9 +1,10 @@
 #include "recherchepersonne.h"
 
-#include "common/ui/fenetreenfant.h"
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
 #include "common/session.h"
+#include "common/ui/fenetreenfant.h"
+#include "common/ui/modelegrille.h"
 #include "db/sql.h"
 
 #include <QGroupBox>
@@ -49,7 +50,14 @@ Recherche_personne::Recherche_personne(const QSqlDatabase& db, std::function<voi
     ligne->addWidget(m_nom, 1);
     ligne->addWidget(recherche);
 
-    m_modele = new QSqlQueryModel(this);
+    m_modele = new ModeleGrille(this);
+    using N = ModeleGrille::Nature;
+    for (const char* montant : {"Valeur locative brut", "Dépassement plafond"})
+        m_modele->definirNature(QString::fromUtf8(montant), N::Montant);
+    for (const char* nombre : {"Abattement", "Radiateur"})
+        m_modele->definirNature(QString::fromUtf8(nombre), N::Nombre);
+    m_modele->definirNature(QStringLiteral("Début"), N::Date);
+    m_modele->definirNature(QStringLiteral("Fin"), N::Date);
     m_grille = new QTableView(this);
     m_grille->setObjectName(QStringLiteral("DataGrid1"));
     m_grille->setModel(m_modele);
@@ -66,8 +74,9 @@ Recherche_personne::Recherche_personne(const QSqlDatabase& db, std::function<voi
     m_afficher->setObjectName(QStringLiteral("Continuer"));
     auto* fermerBouton = new QPushButton(QStringLiteral("Fermer"), this);
     fermerBouton->setObjectName(QStringLiteral("Fermer"));
+    // Enter presses the button that has the focus, "Recherche" in the name.
     for (QPushButton* b : {ajouter, m_afficher, fermerBouton})
-        b->setAutoDefault(false);
+        b->setAutoDefault(true);
 
     auto* boutons = new QHBoxLayout;
     boutons->addWidget(ajouter);
@@ -93,8 +102,16 @@ Recherche_personne::Recherche_personne(const QSqlDatabase& db, std::function<voi
                                    QStringLiteral("DataGrid1_DblClick"), Module);
         }
     });
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
-            &Recherche_personne::Fermer_Click);
+    // Escape closes this window, not another child that also answers it;
+    // Enter on the grid opens its person, as "Afficher".
+    auto* echap = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    echap->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(echap, &QShortcut::activated, this, &Recherche_personne::Fermer_Click);
+    for (const Qt::Key touche : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* entree = new QShortcut(QKeySequence(touche), m_grille);
+        entree->setContext(Qt::WidgetShortcut);
+        connect(entree, &QShortcut::activated, m_afficher, &QPushButton::click);
+    }
     setTabOrder(m_nom, recherche);
     setTabOrder(recherche, m_grille);
     setTabOrder(m_grille, ajouter);

@@ -6,7 +6,7 @@
 
 class QLineEdit;
 class QPushButton;
-class QSqlQueryModel;
+class ModeleGrille;
 class QTableView;
 
 // "Recherche d'une personne": finds housed staff by the beginning of the
@@ -35,6 +35,6 @@ private:
     std::function<void()> m_ouvrirFiche;
     QLineEdit* m_nom;
     QTableView* m_grille;
-    QSqlQueryModel* m_modele;
+    ModeleGrille* m_modele;
     QPushButton* m_afficher;
 };

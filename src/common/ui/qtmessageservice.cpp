@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -22,13 +23,8 @@ QMessageBox::Icon icone(Message::Icone i) {
     return QMessageBox::NoIcon;
 }
 
-} // namespace
-
-Message::Reponse QtMessageService::afficher(const Message& message) {
-    QMessageBox boite(icone(message.icone), message.titre, message.texte, QMessageBox::NoButton,
-                      QApplication::activeWindow());
-    if (message.titre.isEmpty())
-        boite.setWindowTitle(QApplication::applicationName());
+// The box shown and answered; its buttons give the answer.
+Message::Reponse montrer(QMessageBox& boite, const Message& message) {
     if (message.boutons != Message::Boutons::Ok) {
         QPushButton* oui = boite.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
         QPushButton* non = boite.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
@@ -49,4 +45,22 @@ Message::Reponse QtMessageService::afficher(const Message& message) {
     boite.setEscapeButton(ok);
     boite.exec();
     return Message::Reponse::Ok;
+}
+
+} // namespace
+
+Message::Reponse QtMessageService::afficher(const Message& message) {
+    // The box takes the focus; once answered, it goes back to the widget
+    // that had it, as long as that widget can still take it.
+    const QPointer<QWidget> avant = QApplication::focusWidget();
+    QMessageBox boite(icone(message.icone), message.titre, message.texte, QMessageBox::NoButton,
+                      QApplication::activeWindow());
+    if (message.titre.isEmpty())
+        boite.setWindowTitle(QApplication::applicationName());
+    const Message::Reponse reponse = montrer(boite, message);
+    if (avant && avant->isVisible() && avant->isEnabled()) {
+        avant->activateWindow();
+        avant->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    return reponse;
 }

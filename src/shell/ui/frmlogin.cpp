@@ -3,6 +3,7 @@
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
 #include "shell/comptesutilisateurs.h"
+#include "shell/ui/saisiemotdepasse.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -29,7 +30,7 @@ frmLogin::frmLogin(const QSqlDatabase& db, QWidget* parent) : QDialog(parent), m
     m_nom->setObjectName(QStringLiteral("txtUserName"));
     m_motDePasse = new QLineEdit(this);
     m_motDePasse->setObjectName(QStringLiteral("txtPassword"));
-    m_motDePasse->setEchoMode(QLineEdit::Password);
+    masquerMotDePasse(m_motDePasse);
 
     auto* etiquetteNom = new QLabel(QStringLiteral("&Utilisateur:"), this);
     etiquetteNom->setObjectName(QStringLiteral("lblLabels0"));

@@ -1,20 +1,21 @@
 #include "frmmain.h"
 
-#include "benefits/ui/personnel.h"
 #include "benefits/recalcul.h"
-#include "benefits/ui/recherchepersonne.h"
 #include "benefits/revisionloyer.h"
-#include "common/ui/fenetreenfant.h"
+#include "benefits/ui/personnel.h"
+#include "benefits/ui/recherchepersonne.h"
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
 #include "common/session.h"
+#include "common/ui/fenetreenfant.h"
 #include "db/connexion.h"
 #include "db/datasource.h"
+#include "shell/chargementsession.h"
 #include "shell/ui/aide.h"
 #include "shell/ui/apropos.h"
-#include "shell/chargementsession.h"
 #include "shell/ui/commandesedition.h"
 #include "shell/ui/configacces.h"
+#include "shell/ui/dispositionfenetres.h"
 #include "shell/ui/gestionutilisateurs.h"
 #include "shell/ui/imprimante.h"
 #include "shell/ui/progression.h"
@@ -29,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
@@ -124,10 +126,7 @@ void frmMain::connecterCommandes() {
     };
 
     brancher("Config_impirmante", [this] { Imprimante::configurer(this); });
-    brancher("Config_data", [this] {
-        ConfigAcces dialogue(this);
-        dialogue.exec();
-    });
+    brancher("Config_data", [this] { Config_data_Click(); });
     brancher("mnuFileExit", [this] { mnuFileExit_Click(); });
 
     brancher("mnuEditUndo", [] {});
@@ -156,9 +155,11 @@ void frmMain::connecterCommandes() {
             &QStatusBar::setVisible);
 
     brancher("mnuWindowCascade", [this] { m_mdi->cascadeSubWindows(); });
-    brancher("mnuWindowTileHorizontal", [this] { mosaique(Qt::Horizontal); });
-    brancher("mnuWindowTileVertical", [this] { mosaique(Qt::Vertical); });
-    brancher("mnuWindowArrangeIcons", [this] { reorganiserIcones(); });
+    brancher("mnuWindowTileHorizontal",
+             [this] { DispositionFenetres::mosaique(m_mdi, Qt::Horizontal); });
+    brancher("mnuWindowTileVertical",
+             [this] { DispositionFenetres::mosaique(m_mdi, Qt::Vertical); });
+    brancher("mnuWindowArrangeIcons", [this] { DispositionFenetres::reorganiserIcones(m_mdi); });
     connect(m_actions.menus.value(QStringLiteral("mnuWindow")), &QMenu::aboutToShow, this,
             &frmMain::remplirMenuFenetre);
 
@@ -174,6 +175,19 @@ void frmMain::connecterCommandes() {
     connect(calculatrice, &QAction::triggered, this, &frmMain::Calculatrice_Click);
 }
 
+// The working file is opened once, at start-up: another file chosen here
+// waits for the next start, and the user is told so.
+void frmMain::Config_data_Click() {
+    const QString avant = Configuration::sourceLogera().fichier;
+    ConfigAcces dialogue(this);
+    if (dialogue.exec() != QDialog::Accepted || !dialogue.Ok ||
+        Configuration::sourceLogera().fichier == avant)
+        return;
+    afficher(information(QStringLiteral("Configuration de l'accès aux données"),
+                         QStringLiteral("Le nouveau fichier de travail sera ouvert au prochain "
+                                        "démarrage du logiciel.")));
+}
+
 void frmMain::mnuFileExit_Click() {
     if (afficher(question(QStringLiteral("Sortie du logiciel"),
                           QStringLiteral("Etes vous sûr de vouloir quitter le logiciel ?"))) ==
@@ -185,6 +199,7 @@ void frmMain::mnuFileExit_Click() {
 // child's own closing step, the front one first, each brought forward so the
 // user sees which window asks. Nothing closes until all have agreed: one
 // refusal keeps the program open with every window and edit as it was.
+// The window's place and size are kept for the next start.
 void frmMain::closeEvent(QCloseEvent* evenement) {
     const QList<QMdiSubWindow*> fenetres = m_mdi->subWindowList(QMdiArea::StackingOrder);
     for (auto it = fenetres.crbegin(); it != fenetres.crend(); ++it) {
@@ -197,7 +212,22 @@ void frmMain::closeEvent(QCloseEvent* evenement) {
             return;
         }
     }
+    Configuration::enregistrerGeometrieFenetre(objectName(), saveGeometry());
     evenement->accept();
+}
+
+void frmMain::montrer() {
+    if (restoreGeometry(Configuration::geometrieFenetre(objectName()))) {
+        show();
+        return;
+    }
+    // The size it returns to when no longer maximised: centred on its screen.
+    if (const QScreen* ecran = screen()) {
+        const QRect place = ecran->availableGeometry();
+        resize(size().boundedTo(place.size()));
+        move(place.center() - rect().center());
+    }
+    showMaximized();
 }
 
 void frmMain::ouvrirRecherche() {
@@ -307,7 +337,7 @@ QMdiSubWindow* frmMain::ouvrirEnfant(const QString& nom,
     QWidget* fenetre = fabrique();
     fenetre->setObjectName(nom);
     // A window of fixed size has neither minimise nor maximise button.
-    const bool tailleFixe = fenetre->minimumSize() == fenetre->maximumSize();
+    const bool tailleFixe = DispositionFenetres::tailleFixe(fenetre);
     QMdiSubWindow* sousFenetre = m_mdi->addSubWindow(
         fenetre, tailleFixe ? Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
@@ -337,41 +367,6 @@ void frmMain::remplirMenuFenetre() {
         a->setCheckable(true);
         a->setChecked(w == m_mdi->activeSubWindow());
         connect(a, &QAction::triggered, this, [this, w] { m_mdi->setActiveSubWindow(w); });
-    }
-}
-
-// Horizontal: bands one above the other, each the full width of the client
-// area; vertical: columns side by side, each the full height.
-void frmMain::mosaique(Qt::Orientation sens) {
-    QList<QMdiSubWindow*> fenetres;
-    for (QMdiSubWindow* w : m_mdi->subWindowList()) {
-        if (!w->isMinimized())
-            fenetres << w;
-    }
-    if (fenetres.isEmpty())
-        return;
-    const QSize zone = m_mdi->viewport()->size();
-    const int n = static_cast<int>(fenetres.size());
-    for (int i = 0; i < n; ++i) {
-        fenetres[i]->showNormal();
-        if (sens == Qt::Horizontal)
-            fenetres[i]->setGeometry(0, i * zone.height() / n, zone.width(), zone.height() / n);
-        else
-            fenetres[i]->setGeometry(i * zone.width() / n, 0, zone.width() / n, zone.height());
-    }
-}
-
-// Lines the minimised children up along the bottom of the client area.
-void frmMain::reorganiserIcones() {
-    int x = 0;
-    for (QMdiSubWindow* w : m_mdi->subWindowList()) {
-        if (!w->isMinimized())
-            continue;
-        const QSize taille = w->size();
-        if (x + taille.width() > m_mdi->viewport()->width())
-            x = 0;
-        w->move(x, m_mdi->viewport()->height() - taille.height());
-        x += taille.width();
     }
 }
 

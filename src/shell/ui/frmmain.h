@@ -23,6 +23,10 @@ public:
     // failure is reported and the window still opens.
     void MDIForm_Load();
 
+    // Shows the window at the place and size it had when last closed, or
+    // maximised the first time.
+    void montrer();
+
     QMdiArea* zoneMdi() const { return m_mdi; }
     QLabel* panneau(int numero) const; // 1 to 4
     QAction* commande(const QString& nom) const;
@@ -46,10 +50,9 @@ private:
     QWidget* controleActif() const;
     void mettreAJourHeure();
     void remplirMenuFenetre();
-    void mosaique(Qt::Orientation sens);
-    void reorganiserIcones();
 
     QSqlDatabase base() const;
+    void Config_data_Click();
     void mnuFileExit_Click();
     void Recalc_all_Click();
     void M_revision_loyer_Click();

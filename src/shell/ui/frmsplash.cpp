@@ -4,11 +4,15 @@
 #include <QFrame>
 #include <QLabel>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
-frmSplash::frmSplash(const QString& utilisateur, const QString& societe, QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+frmSplash::frmSplash(const QString& utilisateur, const QString& societe,
+                     std::chrono::milliseconds dureeLecture, QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_dureeLecture(dureeLecture) {
     setObjectName(QStringLiteral("frmSplash"));
+    setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(520, 300);
 
     auto* cadre = new QFrame(this);
@@ -68,4 +72,20 @@ QString frmSplash::texteVersion() {
 void frmSplash::afficherMaj(const QString& texte) {
     m_majBd->setText(texte);
     repaint();
+}
+
+void frmSplash::showEvent(QShowEvent* evenement) {
+    if (!m_affichage.isValid())
+        m_affichage.start();
+    QWidget::showEvent(evenement);
+}
+
+void frmSplash::fermerApresLecture() {
+    const auto reste = m_affichage.isValid()
+                           ? m_dureeLecture - std::chrono::milliseconds(m_affichage.elapsed())
+                           : std::chrono::milliseconds::zero();
+    if (reste <= std::chrono::milliseconds::zero())
+        close();
+    else
+        QTimer::singleShot(reste, this, &QWidget::close);
 }

@@ -1,10 +1,11 @@
 #include "gestionutilisateurs.h"
 
-#include "common/ui/fenetreenfant.h"
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
+#include "common/ui/fenetreenfant.h"
 #include "shell/comptesutilisateurs.h"
 #include "shell/ui/modelecomptes.h"
+#include "shell/ui/saisiemotdepasse.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -36,7 +37,7 @@ public:
                           const QModelIndex& index) const override {
         QWidget* editeur = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* ligne = qobject_cast<QLineEdit*>(editeur)) {
-            ligne->setEchoMode(QLineEdit::Password);
+            masquerMotDePasse(ligne);
             ligne->setPlaceholderText(QStringLiteral("Nouveau mot de passe"));
         }
         return editeur;

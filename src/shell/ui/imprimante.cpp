@@ -2,9 +2,11 @@
 
 #include "db/datasource.h"
 
+#include <QDialogButtonBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 
 namespace Imprimante {
 
@@ -26,6 +28,12 @@ QPrinter& courante() {
 bool configurer(QWidget* parent) {
     QPrintDialog dialogue(&courante(), parent);
     dialogue.setWindowTitle(QStringLiteral("Configuration de l'imprimante"));
+    // The dialog chooses the printer and prints nothing: its button says so.
+    if (auto* boutons =
+            dialogue.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (QPushButton* ok = boutons->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("Choisir"));
+    }
     if (dialogue.exec() != QDialog::Accepted)
         return false;
     Configuration::reglages()->setValue(Cle, courante().printerName());

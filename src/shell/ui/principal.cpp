@@ -44,22 +44,28 @@ std::unique_ptr<frmMain> demarrer() {
     ChargementSession::lireSysteme(db, session);
     session.appliquerLocale(QLocale::system(), Configuration::symboleMonnaie());
 
-    frmSplash splash(session.utilisateur, session.Societe);
-    splash.show();
-    splash.repaint();
+    // The main window owns the splash, which shows while the window loads
+    // and stays over it, already usable, until it has been read.
+    auto fenetre = std::make_unique<frmMain>();
+    auto* splash =
+        new frmSplash(session.utilisateur, session.Societe, frmSplash::DureeLecture, fenetre.get());
+    splash->show();
+    splash->repaint();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-    auto fenetre = std::make_unique<frmMain>();
     fenetre->MDIForm_Load();
-    splash.close();
-    fenetre->showMaximized();
+    fenetre->montrer();
 
     if (ComptesUtilisateurs::connexionDemandee(db)) {
+        // The login dialog takes the splash's place at once.
+        splash->close();
         frmLogin login(db, fenetre.get());
         login.exec();
         // Cancelled: the program ends at once, main window included.
         if (!login.Ok)
             return nullptr;
+    } else {
+        splash->fermerApresLecture();
     }
     return fenetre;
 }

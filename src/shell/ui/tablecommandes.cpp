@@ -2,14 +2,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPainter>
+#include <QStatusTipEvent>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace TableCommandes {
 
 namespace {
+constexpr QSize TailleIcones(24, 24);
+
 QString t(const char* texte) {
     return QString::fromUtf8(texte);
 }
@@ -126,7 +132,10 @@ const QList<Bouton>& boutons() {
 
 namespace {
 
-// Icons of the desktop theme, or the style's own when there is no theme.
+// Icons of the desktop theme, or the style's own when there is no theme,
+// each drawn centred on a square of the toolbar's icon size: an icon that has
+// no picture that large keeps its place, and the labels under the icons stay
+// on one line.
 QIcon icone(const char* nom, int rang) {
     static const QStyle::StandardPixmap repli[] = {
         QStyle::SP_FileDialogDetailedView, QStyle::SP_DialogCloseButton,
@@ -135,7 +144,57 @@ QIcon icone(const char* nom, int rang) {
         QStyle::SP_FileDialogListView,     QStyle::SP_FileDialogInfoView,
         QStyle::SP_DialogYesButton,        QStyle::SP_ComputerIcon,
     };
-    return QIcon::fromTheme(t(nom), QApplication::style()->standardIcon(repli[rang]));
+    const QIcon source = QIcon::fromTheme(t(nom), QApplication::style()->standardIcon(repli[rang]));
+    const QPixmap image = source.pixmap(TailleIcones);
+    QPixmap carre(TailleIcones);
+    carre.fill(Qt::transparent);
+    QPainter peintre(&carre);
+    peintre.drawPixmap((TailleIcones.width() - image.width()) / 2,
+                       (TailleIcones.height() - image.height()) / 2, image);
+    return QIcon(carre);
+}
+
+// A button that cannot be used says nothing about itself: no tip under the
+// pointer, no description in the status bar.
+class MuetSiInactif : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override {
+        const auto* bouton = qobject_cast<QWidget*>(objet);
+        if (!bouton || bouton->isEnabled())
+            return false;
+        switch (evenement->type()) {
+        case QEvent::ToolTip:
+        case QEvent::WhatsThis:
+            evenement->accept();
+            return true;
+        case QEvent::StatusTip:
+            // The empty tip that clears the status bar still goes through.
+            return !static_cast<QStatusTipEvent*>(evenement)->tip().isEmpty();
+        default:
+            return false;
+        }
+    }
+};
+
+// Every button as wide as the widest, so that the labels under the icons
+// line up; the disabled ones keep quiet.
+void presenterBoutons(QToolBar* barre) {
+    QList<QToolButton*> boutons;
+    int largeur = 0;
+    for (QAction* a : barre->actions()) {
+        if (auto* b = qobject_cast<QToolButton*>(barre->widgetForAction(a))) {
+            boutons << b;
+            largeur = qMax(largeur, b->sizeHint().width());
+        }
+    }
+    auto* muet = new MuetSiInactif(barre);
+    for (QToolButton* b : std::as_const(boutons)) {
+        b->setMinimumWidth(largeur);
+        b->installEventFilter(muet);
+    }
 }
 
 } // namespace
@@ -161,6 +220,7 @@ Actions construire(QMainWindow* fenetre) {
     a.barreOutils->setObjectName(QStringLiteral("tbToolBar"));
     a.barreOutils->setMovable(false);
     a.barreOutils->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    a.barreOutils->setIconSize(TailleIcones);
     int rang = 0;
     for (const Bouton& b : boutons()) {
         QAction* bouton = a.barreOutils->addAction(icone(b.icone, rang++), t(b.cle));
@@ -176,6 +236,7 @@ Actions construire(QMainWindow* fenetre) {
                          [bouton, commande] { bouton->setEnabled(commande->isEnabled()); });
         QObject::connect(bouton, &QAction::triggered, commande, &QAction::trigger);
     }
+    presenterBoutons(a.barreOutils);
     return a;
 }
 

@@ -1,0 +1,36 @@
+#include "modelegrille.h"
+
+#include "common/session.h"
+#include "db/dbvalues.h"
+
+#include <QSqlRecord>
+
+void ModeleGrille::definirNature(const QString& colonne, Nature nature) {
+    m_natures.insert(colonne, nature);
+}
+
+ModeleGrille::Nature ModeleGrille::nature(int colonne) const {
+    return m_natures.value(record().fieldName(colonne), Nature::Texte);
+}
+
+QVariant ModeleGrille::data(const QModelIndex& index, int role) const {
+    const QVariant brut = QSqlQueryModel::data(index, Qt::EditRole);
+    if (role == Qt::EditRole)
+        return brut;
+    const Nature n = nature(index.column());
+    if (role == Qt::TextAlignmentRole && (n == Nature::Montant || n == Nature::Nombre))
+        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole || n == Nature::Texte || brut.isNull())
+        return QSqlQueryModel::data(index, role);
+    const Session& s = Session::courante();
+    if (n == Nature::Date)
+        return Session::formatDate(ValeursBase::date(brut));
+    try {
+        const std::optional<double> v = ValeursBase::nombreLu(brut);
+        if (!v)
+            return QVariant();
+        return n == Nature::Montant ? s.formatMonnaie(*v) : s.formatNombre(*v);
+    } catch (const ValeursBase::NombreIllisible&) {
+        return brut; // shown as stored, for the user to see and correct
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QHash>
+#include <QSqlQueryModel>
+
+// A query's rows as a grid shows them: each column displays its kind of
+// value the way the rest of the program does (the session's money format,
+// plain numbers with a decimal comma, dates as dd/MM/yyyy), numbers
+// aligned on the right. The values themselves are unchanged for the code
+// that reads them (Qt::EditRole).
+class ModeleGrille : public QSqlQueryModel {
+    Q_OBJECT
+public:
+    enum class Nature { Texte, Montant, Nombre, Date };
+
+    using QSqlQueryModel::QSqlQueryModel;
+
+    // The kind of the column of that name in the query's result.
+    void definirNature(const QString& colonne, Nature nature);
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    Nature nature(int colonne) const;
+
+    QHash<QString, Nature> m_natures;
+};
