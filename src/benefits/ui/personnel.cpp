@@ -24,7 +24,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QStyle>
 #include <QTabWidget>
 
@@ -88,10 +87,7 @@ Personnel::Personnel(const QSqlDatabase& db, std::function<void()> ouvrirRecherc
     connect(m_c.Actualiser, &QPushButton::clicked, this, &Personnel::Actualiser_Click);
     connect(m_c.Recalcul_avantage, &QPushButton::clicked, this,
             &Personnel::Recalcul_avantage_Click);
-    // Escape closes this window, not another child that also answers it.
-    auto* echap = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    echap->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(echap, &QShortcut::activated, this, &Personnel::Fermer_Click);
+    fermerAvecEchap(this, [this] { Fermer_Click(); });
     connect(m_c.SSTab1, &QTabWidget::currentChanged, this, &Personnel::SSTab1_Click);
     // The period's dates go to the record as soon as they change.
     connect(m_c.Date_debut, &SaisieDate::dateChanged, this,

@@ -102,11 +102,8 @@ Recherche_personne::Recherche_personne(const QSqlDatabase& db, std::function<voi
                                    QStringLiteral("DataGrid1_DblClick"), Module);
         }
     });
-    // Escape closes this window, not another child that also answers it;
+    fermerAvecEchap(this, [this] { Fermer_Click(); });
     // Enter on the grid opens its person, as "Afficher".
-    auto* echap = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    echap->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(echap, &QShortcut::activated, this, &Recherche_personne::Fermer_Click);
     for (const Qt::Key touche : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* entree = new QShortcut(QKeySequence(touche), m_grille);
         entree->setContext(Qt::WidgetShortcut);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 // A child window of the main window has one closing step: its closeEvent,
@@ -17,3 +19,7 @@ bool fermerFenetre(QWidget* fenetre);
 // Runs the window's closing step without closing it: true when the window
 // agrees to go.
 bool fermetureAcceptee(QWidget* fenetre);
+
+// Escape runs `fermer` while the focus is in this window, not in another
+// child window that answers Escape too.
+void fermerAvecEchap(QWidget* fenetre, const std::function<void()>& fermer);

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -87,8 +86,7 @@ Gestion_utilisateurs::Gestion_utilisateurs(const QSqlDatabase& db, QWidget* pare
             &Gestion_utilisateurs::Supprimer_mot_de_passe_Click);
     connect(enregistrer, &QPushButton::clicked, this, &Gestion_utilisateurs::Appliquer_Click);
     connect(fermer, &QPushButton::clicked, this, &Gestion_utilisateurs::Fermer_Click);
-    auto* echap = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(echap, &QShortcut::activated, this, &Gestion_utilisateurs::Fermer_Click);
+    fermerAvecEchap(this, [this] { Fermer_Click(); });
 
     auto* boutons = new QHBoxLayout;
     boutons->addWidget(supprimer);
