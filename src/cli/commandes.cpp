@@ -15,6 +15,8 @@
 #include "invoicing/creationfactureloyer.h"
 #include "invoicing/nb2mot.h"
 #include "invoicing/numerotation.h"
+#include "reports/documentetat.h"
+#include "reports/rendu/miseenpage.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -307,6 +309,55 @@ int factureLoyer(const QStringList& arguments, QTextStream& sortie) {
         for (int i = 0; i < ligne.count(); ++i)
             sortie << ligne.fieldName(i) << QStringLiteral(" : ") << ligne.value(i).toString()
                    << u'\n';
+        return 0;
+    });
+}
+
+namespace {
+
+// Takes every "--valeur NOM=VALEUR" out of the arguments (the option may
+// repeat) into `valeurs`; gives back the rest.
+QStringList valeursNommees(const QStringList& arguments, QMap<QString, QString>& valeurs) {
+    const QString option = QStringLiteral("--valeur");
+    QStringList reste;
+    for (int i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] != option) {
+            reste << arguments[i];
+            continue;
+        }
+        const QString affectation = i + 1 < arguments.size() ? arguments[++i] : QString();
+        const qsizetype egal = affectation.indexOf(u'=');
+        if (egal <= 0)
+            throw LogeraError(NumeroErreur::Generique,
+                              QStringLiteral("--valeur attend NOM=VALEUR."));
+        valeurs.insert(affectation.left(egal).trimmed(), affectation.mid(egal + 1));
+    }
+    return reste;
+}
+
+} // namespace
+
+int rapport(const QStringList& arguments, QTextStream& sortie) {
+    const QString usageVerbe = QStringLiteral(
+        "report CHEMIN NUMERO [--formule TEXTE] [--valeur NOM=VALEUR]... --pdf FICHIER");
+    Etats::DemandeEtat demande;
+    const Arguments a = analyser(valeursNommees(arguments, demande.valeurs),
+                                 {QStringLiteral("--formule"), QStringLiteral("--pdf")});
+    if (a.positionnels.size() != 2 || !a.options.contains(QStringLiteral("--pdf")))
+        usage(usageVerbe);
+    bool ok = false;
+    demande.numero = a.positionnels[1].toInt(&ok);
+    if (!ok)
+        throw LogeraError(
+            NumeroErreur::Generique,
+            QStringLiteral("Numéro d'état invalide : « %1 » (de 1 à 20).").arg(a.positionnels[1]));
+    demande.formule = a.options.value(QStringLiteral("--formule"));
+    const QString pdf = a.options.value(QStringLiteral("--pdf"));
+    appliquerSymbole(a);
+    return surLaBase({a.positionnels[0]}, usageVerbe, [&](const QSqlDatabase& db) {
+        const Etats::DocumentEtat document = Etats::composer(db, demande);
+        Etats::ecrirePdf(document, pdf);
+        sortie << QStringLiteral("État écrit : %1\n").arg(pdf);
         return 0;
     });
 }

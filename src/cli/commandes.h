@@ -15,5 +15,6 @@ int reviserLoyers(const QStringList& arguments, QTextStream& sortie);
 int premierDemarrage(const QStringList& arguments, QTextStream& sortie);
 int enLettres(const QStringList& arguments, QTextStream& sortie);
 int factureLoyer(const QStringList& arguments, QTextStream& sortie);
+int rapport(const QStringList& arguments, QTextStream& sortie);
 
 } // namespace Commandes

@@ -6,11 +6,17 @@
 #include "db/datasource.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
 #include <QTextStream>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -36,17 +42,41 @@ const char* const Aide =
     "une période\n"
     "                                           et écrit sa ligne ; refuse une seconde "
     "facture\n"
-    "                                           pour la même période, sauf avec --encore\n";
+    "                                           pour la même période, sauf avec --encore\n"
+    "  report CHEMIN NUMERO [--formule TEXTE] [--valeur NOM=VALEUR]... --pdf FICHIER\n"
+    "                                           écrit l'état de ce numéro (1 à 20) en PDF\n";
+
+// Only the report draws: it alone needs fonts and a (hidden) display, so the
+// other verbs start without them.
+std::unique_ptr<QCoreApplication> application(int& argc, char* argv[]) {
+    const int verbe = argc > 3 && std::strcmp(argv[1], "--config") == 0 ? 3 : 1;
+    if (verbe < argc && std::strcmp(argv[verbe], "report") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The display layer wants a private runtime folder; without a
+        // session (a cron job, a console) it is made here, quietly.
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            const QString dossier =
+                QDir::tempPath() + QStringLiteral("/runtime-") + QString::number(::getuid());
+            if (QDir().mkpath(dossier) &&
+                QFile::setPermissions(dossier, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner))
+                qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dossier));
+        }
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("logera-cli"));
     QTextStream sortie(stdout);
     QTextStream erreurs(stderr);
 
-    QStringList arguments = app.arguments().mid(1);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.size() >= 2 && arguments[0] == QLatin1String("--config")) {
         Configuration::definirFichier(arguments[1]);
         arguments = arguments.mid(2);
@@ -65,6 +95,7 @@ int main(int argc, char* argv[]) {
         {QStringLiteral("revise-rents"), Commandes::reviserLoyers},
         {QStringLiteral("words"), Commandes::enLettres},
         {QStringLiteral("invoice-rent"), Commandes::factureLoyer},
+        {QStringLiteral("report"), Commandes::rapport},
     };
     const auto verbe = verbes.find(arguments[0]);
     if (verbe == verbes.end()) {

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "reports/lignesetat.h"
+
+// Figures a document prints that its record source does not hold as a
+// column: consumptions (new index less old) and an invoice's total. Each is
+// added, as a DOUBLE column, to the records of every source that has all
+// its operands, so that templates never compute.
+namespace Etats {
+
+void ajouterColonnesCalculees(LignesEtat& lignes);
+
+} // namespace Etats

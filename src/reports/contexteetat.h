@@ -1,0 +1,42 @@
+#pragma once
+
+#include "reports/lignesetat.h"
+
+#include <QDate>
+#include <QMap>
+#include <QString>
+#include <kainjow/mustache.hpp>
+
+// What a template sees: the document's title and date, its records with
+// every value ready to print, groups and totals, and the named formula
+// values of the run.
+namespace Etats {
+
+struct ParametresContexte {
+    QString titre;
+    QDate dateEdition;
+    // A column whose value groups the records (the template asks for it);
+    // empty: no groups.
+    QString groupe;
+    // Named formula values as callers write them: true, false, 'texte'.
+    QMap<QString, QString> valeurs;
+};
+
+// Top level: titre, date_edition ("1er mars 2026"), lignes, nombre_lignes,
+// totaux, groupes (when asked), and each named value (true/false as
+// booleans, a quoted text without its quotes).
+// A record: each column under its name with blanks as underscores; numbers
+// of DOUBLE/SINGLE columns with the session's number format, in money form
+// under the name followed by "_monnaie", and "_non_nul" true when not zero;
+// dates as dd/mm/yyyy; yes/no columns as booleans; an empty text or no date
+// as false; `premier` on the first record (no page break before it). A group: cle (the grouping
+// value), premier, lignes, totaux. Totals: the sum of each DOUBLE/SINGLE column, in both forms.
+kainjow::mustache::data contexte(const LignesEtat& lignes, const ParametresContexte& parametres);
+
+// The name a template uses for a column: blanks become underscores.
+QString nomDansLesModeles(const QString& colonne);
+
+// "1er mars 2026", "15 août 2026".
+QString dateLongue(const QDate& date);
+
+} // namespace Etats

@@ -1,0 +1,160 @@
+#include <QDate>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Sortie {
+    int code;
+    QString erreurs;
+};
+
+// logera-cli reports on a demo base, French number formats, no display.
+class CliRapport : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dossier = new QTemporaryDir;
+        // Last year: the demo invoices each of its months.
+        ASSERT_EQ(
+            lancer({QStringLiteral("demo"), base(), QStringLiteral("--persons"),
+                    QStringLiteral("12"), QStringLiteral("--annee"), QString::number(annee())})
+                .code,
+            0);
+    }
+    static void TearDownTestSuite() {
+        delete dossier;
+        dossier = nullptr;
+    }
+
+    static int annee() { return QDate::currentDate().year() - 1; }
+    static QString base() { return dossier->filePath(QStringLiteral("lgr.mdb")); }
+    static QString fichier(const QString& nom) { return dossier->filePath(nom); }
+
+    static Sortie lancer(const QStringList& arguments) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LOGERA_CONFIG"), fichier(QStringLiteral("logera.conf")));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("fr_FR.UTF-8"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("DISPLAY"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(LOGERA_CLI), arguments);
+        p.waitForFinished(120000);
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    static Sortie rapport(const QStringList& arguments) {
+        return lancer(QStringList{QStringLiteral("report"), base()} + arguments);
+    }
+
+    // The PDF's text as pdftotext reads it, blanks of any kind as spaces.
+    static QString texte(const QString& pdf) {
+        const QString outil = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        EXPECT_FALSE(outil.isEmpty()) << "pdftotext (poppler-utils) est nécessaire";
+        QProcess p;
+        p.start(outil, {pdf, QStringLiteral("-")});
+        p.waitForFinished(60000);
+        QString t = QString::fromUtf8(p.readAllStandardOutput());
+        t.replace(QChar(0x202F), u' ').replace(QChar(0x00A0), u' ');
+        return t;
+    }
+
+    static QTemporaryDir* dossier;
+};
+
+QTemporaryDir* CliRapport::dossier = nullptr;
+
+struct CasPdf {
+    const char* nom;
+    QStringList arguments;
+    QStringList attendus; // texts the pages must show
+    QStringList absents;  // texts they must not show
+};
+
+TEST_F(CliRapport, EcritUnPdfLisible) {
+    const CasPdf cas[] = {
+        {"registre",
+         {QStringLiteral("3")},
+         {QStringLiteral("Registre des prestations en nature"),
+          QStringLiteral("Collège Jean Jaurès"), QStringLiteral("ANDRÉ"),
+          QStringLiteral("285,59 €"), QStringLiteral("Total général"),
+          QStringLiteral("Page 1 / 3")},
+         {}},
+        {"registre d'un établissement",
+         {QStringLiteral("3"), QStringLiteral("--formule"),
+          QStringLiteral("{Registre_des_prestations_en_nature.Libelle}='Lycée Victor Hugo'")},
+         {QStringLiteral("Lycée Victor Hugo"), QStringLiteral("LEFÈVRE"),
+          QStringLiteral("Page 1 / 1")},
+         {QStringLiteral("Collège Jean Jaurès")}},
+        {"factures de mars",
+         {QStringLiteral("6"), QStringLiteral("--formule"),
+          QStringLiteral("{Etat_facture_loyer.Mois}=3")},
+         {QStringLiteral("FACTURE DE LOYER"), QStringLiteral("Facturation du loyer"),
+          QStringLiteral("Lycée Victor Hugo"), QStringLiteral("LEFÈVRE Éric"),
+          QStringLiteral("686,82 €"), QStringLiteral("six cent quatre-vingt-six Euros"),
+          QStringLiteral("À régler au plus tard le 31/03/%1").arg(annee()),
+          QStringLiteral("Page 4 / 4")},
+         {QStringLiteral("Page 5")}},
+        {"délai de paiement caché",
+         {QStringLiteral("6"), QStringLiteral("--formule"),
+          QStringLiteral("{Etat_facture_loyer.Mois}=3"), QStringLiteral("--valeur"),
+          QStringLiteral("SUPPRESSION_DELAI_PAIEMENT=true")},
+         {QStringLiteral("686,82 €")},
+         {QStringLiteral("À régler au plus tard")}},
+    };
+    for (const CasPdf& c : cas) {
+        const QString pdf = fichier(QStringLiteral("état.pdf"));
+        QFile::remove(pdf);
+        const Sortie s = rapport(c.arguments + QStringList{QStringLiteral("--pdf"), pdf});
+        ASSERT_EQ(s.code, 0) << c.nom << " : " << s.erreurs.toStdString();
+        const QString t = texte(pdf);
+        for (const QString& a : c.attendus)
+            EXPECT_TRUE(t.contains(a)) << c.nom << " : « " << a.toStdString() << " » manque";
+        for (const QString& a : c.absents)
+            EXPECT_FALSE(t.contains(a)) << c.nom << " : « " << a.toStdString() << " » en trop";
+    }
+}
+
+struct CasEchec {
+    const char* nom;
+    QStringList arguments;
+    const char* message; // part of the error line
+};
+
+// A refused report leaves no file, not even a partial one.
+TEST_F(CliRapport, UnEchecNeLaisseAucunFichier) {
+    const CasEchec cas[] = {
+        {"numéro 0", {QStringLiteral("0")}, "n'existe pas"},
+        {"numéro 21", {QStringLiteral("21")}, "n'existe pas"},
+        {"numéro illisible", {QStringLiteral("six")}, "Numéro d'état invalide"},
+        {"formule",
+         {QStringLiteral("6"), QStringLiteral("--formule"),
+          QStringLiteral("{Etat_facture_loyer.Mois=3")},
+         "position"},
+        {"autre source",
+         {QStringLiteral("6"), QStringLiteral("--formule"),
+          QStringLiteral("{Contrat_cnas.Nom}='X'")},
+         "position"},
+        {"modèle absent", {QStringLiteral("1")}, "introuvable"},
+    };
+    for (const CasEchec& c : cas) {
+        const QString pdf = fichier(QStringLiteral("refusé.pdf"));
+        const Sortie s = rapport(c.arguments + QStringList{QStringLiteral("--pdf"), pdf});
+        EXPECT_EQ(s.code, 1) << c.nom;
+        EXPECT_TRUE(s.erreurs.contains(QString::fromUtf8(c.message)))
+            << c.nom << " : " << s.erreurs.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(pdf)) << c.nom;
+    }
+    const QString ailleurs = fichier(QStringLiteral("absent/état.pdf"));
+    const Sortie s = rapport({QStringLiteral("6"), QStringLiteral("--pdf"), ailleurs});
+    EXPECT_EQ(s.code, 1);
+    EXPECT_TRUE(s.erreurs.contains(QStringLiteral("Impossible d'écrire")))
+        << s.erreurs.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ailleurs));
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+#include "common/session.h"
+#include "db/sql.h"
+#include "fixture.h"
+#include "reports/documentetat.h"
+#include "reports/formuleselection.h"
+#include "reports/lignesetat.h"
+
+#include <QFile>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A demo base and a templates folder of the test's own.
+class Etats_ : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Session::reinitialiser();
+        Session::courante().appliquerLocale(QLocale(QLocale::French, QLocale::France),
+                                            QStringLiteral("€"));
+        // The year's twelve months of rent invoices.
+        DonneesDemo::creer(base.db(), {12, 2026, DonneesDemo::Options().graine}, QDate(2027, 1, 1));
+    }
+    void TearDown() override { Session::reinitialiser(); }
+
+    void modele(const QString& base, const QByteArray& texte) {
+        QFile f(modeles.filePath(base + QStringLiteral(".html")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texte);
+    }
+    QString html(int numero, const QString& formule = {},
+                 const QMap<QString, QString>& valeurs = {}) {
+        return Etats::composer(base.db(), {numero, formule, valeurs, QDate(2026, 3, 1)},
+                               modeles.path())
+            .html;
+    }
+    qsizetype compte(const QString& sql, const QVariantList& valeurs) {
+        return Sql::valeur(base.db(), sql, valeurs).toLongLong();
+    }
+
+    BaseTemporaire base{-1, 2026};
+    QTemporaryDir modeles;
+};
+
+struct CasLecture {
+    const char* nom;
+    int numero;
+    const char* formule;
+    const char* sql; // the same selection, counted directly
+    QVariantList valeurs;
+    bool vide = false; // the selection is empty on the demo base
+};
+
+// The records a report reads under its formula are those SQL selects on
+// the record source, apostrophes and accents included.
+TEST_F(Etats_, LesLignesSontCellesDeLaSourceSousLaFormule) {
+    Sql::executer(base.db(),
+                  QStringLiteral("UPDATE Etablissement SET Libelle = 'Lycée Jean d''Alembert' "
+                                 "WHERE Libelle = 'Lycée Victor Hugo'"));
+    const CasLecture cas[] = {
+        {"toutes", 3, "", "SELECT count(*) FROM [Registre des prestations en nature]", {}},
+        {"apostrophe",
+         3,
+         "{Registre_des_prestations_en_nature.Libelle}='Lycée Jean d''Alembert'",
+         "SELECT count(*) FROM [Registre des prestations en nature] WHERE Libelle = ?",
+         {QStringLiteral("Lycée Jean d'Alembert")}},
+        {"attribut et nom",
+         3,
+         "{Registre_des_prestations_en_nature.Attribut}>0 AND "
+         "{Registre_des_prestations_en_nature.Libelle}='Collège Jean Jaurès'",
+         "SELECT count(*) FROM [Registre des prestations en nature] WHERE Attribut > 0 AND "
+         "Libelle = ?",
+         {QStringLiteral("Collège Jean Jaurès")}},
+        {"mois",
+         6,
+         "{Etat_facture_loyer.Mois}=3",
+         "SELECT count(*) FROM [Etat facture loyer] WHERE Mois = 3",
+         {}},
+        {"aucune",
+         6,
+         "{Etat_facture_loyer.Mois}=13",
+         "SELECT count(*) FROM [Etat facture loyer] WHERE Mois = 13",
+         {},
+         true},
+    };
+    for (const CasLecture& c : cas) {
+        const Etats::LignesEtat l =
+            Etats::lireLignes(base.db(), *Etats::etat(c.numero), QString::fromUtf8(c.formule));
+        const qsizetype attendu = compte(QString::fromUtf8(c.sql), c.valeurs);
+        EXPECT_EQ(l.lignes.size(), attendu) << c.nom;
+        EXPECT_EQ(attendu == 0, c.vide) << c.nom;
+    }
+}
+
+TEST_F(Etats_, UneFormuleIncorrecteEstRefusee) {
+    EXPECT_THROW(
+        Etats::lireLignes(base.db(), *Etats::etat(6), QStringLiteral("{Etat_facture_loyer.Mois=")),
+        FormuleSelection::FormuleIncorrecte);
+    EXPECT_THROW(Etats::lireLignes(base.db(), *Etats::etat(6),
+                                   QStringLiteral("{Contrat_cnas.Code personnel}=1")),
+                 FormuleSelection::FormuleIncorrecte);
+}
+
+// Each value reaches the template ready to print: money and plain numbers
+// in the session's format, French dates, the invoice's total, empty texts
+// and zero amounts false, named values as booleans or texts.
+TEST_F(Etats_, LeContexteDonneLesValeursMisesEnForme) {
+    Sql::executer(base.db(),
+                  QStringLiteral("UPDATE [Factures loyer] SET Loyer = 1234.5, [Montant charge] = "
+                                 "10.25, [Montant chauffage] = 0, [Montant libre] = 0, "
+                                 "Loyer_garage = 0, Debut = '2026-03-01', fin = '2026-03-31' "
+                                 "WHERE [Numero facture] = '3-1'"));
+    modele(QStringLiteral("Facture du loyer"),
+           "{{titre}}|{{date_edition}}|{{nombre_lignes}}|{{#lignes}}{{Loyer}}|{{Loyer_monnaie}}|"
+           "{{Debut}}|{{Total_monnaie}}|{{Mois}}|{{^Montant_chauffage_non_nul}}sans chauffage"
+           "{{/Montant_chauffage_non_nul}}|{{^libelle_libre}}sans ligne libre{{/libelle_libre}}|"
+           "{{#DIRE}}oui{{/DIRE}}{{^CACHER}}montre{{/CACHER}}|{{DATE_CA}}{{/lignes}}|"
+           "<{{ECHAPPE}}>");
+    const QString attendu =
+        QStringLiteral("Facturation du loyer|1er mars 2026|1|1 234,5|1 234,50 €|01/03/2026|"
+                       "1 244,75 €|3|sans chauffage|sans ligne libre|ouimontre|12/05/2026|"
+                       "<a &amp; &lt;b&gt;>");
+    EXPECT_EQ(html(6, QStringLiteral("{Etat_facture_loyer.Numero facture}='3-1'"),
+                   {{QStringLiteral("DIRE"), QStringLiteral("true")},
+                    {QStringLiteral("CACHER"), QStringLiteral("false")},
+                    {QStringLiteral("DATE_CA"), QStringLiteral("'12/05/2026'")},
+                    {QStringLiteral("ECHAPPE"), QStringLiteral("a & <b>")}}),
+              attendu);
+}
+
+// Groups come in French alphabetical order, each with its own totals.
+TEST_F(Etats_, LesGroupesOntLeursTotaux) {
+    modele(QStringLiteral("Registre des prestations en nature"),
+           "<meta name=\"groupe\" content=\"Libelle\">"
+           "{{#groupes}}[{{cle}}:{{#lignes}}+{{/lignes}}:{{totaux.Autres_prestations}}]"
+           "{{/groupes}}{{totaux.Autres_prestations}}");
+    QString attendu = QStringLiteral("<meta name=\"groupe\" content=\"Libelle\">");
+    double general = 0;
+    QSqlQuery q = Sql::executer(
+        base.db(), QStringLiteral("SELECT Libelle, count(*), sum([Autres prestations]) FROM "
+                                  "[Registre des prestations en nature] GROUP BY Libelle "
+                                  "ORDER BY Libelle"));
+    QList<std::tuple<QString, int, double>> groupes;
+    while (Sql::suivant(q))
+        groupes.append({q.value(0).toString(), q.value(1).toInt(), q.value(2).toDouble()});
+    ASSERT_GT(groupes.size(), 1);
+    for (const auto& [cle, n, somme] : groupes) {
+        attendu += QStringLiteral("[%1:%2:%3]")
+                       .arg(cle, QString(n, u'+'), Session::courante().formatNombre(somme));
+        general += somme;
+    }
+    attendu += Session::courante().formatNombre(general);
+    EXPECT_EQ(html(3), attendu);
+}
+
+TEST_F(Etats_, NumeroHorsTableOuModeleAbsentEchouent) {
+    EXPECT_THROW(html(0), LogeraError);
+    EXPECT_THROW(html(21), LogeraError);
+    EXPECT_THROW(html(6), LogeraError); // no template written in the folder
+}
+
+} // namespace
