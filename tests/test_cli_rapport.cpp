@@ -1,6 +1,9 @@
+#include "db/connexion.h"
+
 #include <QDate>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -105,6 +108,52 @@ TEST_F(CliRapport, EcritUnPdfLisible) {
           QStringLiteral("SUPPRESSION_DELAI_PAIEMENT=true")},
          {QStringLiteral("686,82 €")},
          {QStringLiteral("À régler au plus tard")}},
+        {"quittances de mars",
+         {QStringLiteral("15"), QStringLiteral("--formule"),
+          QStringLiteral("{Etat_quittance_loyer.Mois}=3")},
+         {QStringLiteral("QUITTANCE DE LOYER"), QStringLiteral("Impression des quittances"),
+          QStringLiteral("Lycée Victor Hugo"), QStringLiteral("M. LEFÈVRE Éric"),
+          QStringLiteral("686,82 €"), QStringLiteral("six cent quatre-vingt-six Euros"),
+          QStringLiteral("Règlement reçu le 15/03/%1 par").arg(annee()),
+          QStringLiteral("Page 4 / 4")},
+         {QStringLiteral("Page 5")}},
+        {"récapitulatif des loyers",
+         {QStringLiteral("13")},
+         {QStringLiteral("Récapitulatif des factures de loyer"),
+          QStringLiteral("Recapitulatif des factures de loyer"),
+          QStringLiteral("Collège Jean Jaurès"), QStringLiteral("Lycée Victor Hugo"),
+          QStringLiteral("M. FRANÇOIS Laurent"), QStringLiteral("21 104,88 €"),
+          QStringLiteral("Total général (48 factures)"), QStringLiteral("44 992,39 €"),
+          QStringLiteral("569,00 €"), QStringLiteral("8 512,04 €"), QStringLiteral("Page 2 / 2")},
+         {}},
+        {"factures non réglées",
+         {QStringLiteral("13"), QStringLiteral("--formule"),
+          QStringLiteral("{Etat_recap_facture_loyer.Regle}=false")},
+         {QStringLiteral("Non")},
+         {QStringLiteral("Oui")}},
+        {"concession d'une personne",
+         {QStringLiteral("17"), QStringLiteral("--formule"),
+          QStringLiteral("{Contrat_cnas.Code personnel}=3"), QStringLiteral("--valeur"),
+          QStringLiteral("DATE_CA='12/01/%1'").arg(annee() + 1), QStringLiteral("--valeur"),
+          QStringLiteral("DATE_PROPOSITION='05/01/%1'").arg(annee() + 1)},
+         {QStringLiteral("CONCESSION DE LOGEMENT"),
+          QStringLiteral("Impression du contrat de concession"),
+          QStringLiteral("Collège Jean Jaurès"), QStringLiteral("Mme ANDRÉ Claire"),
+          QStringLiteral("conseil d'administration en date du 12/01/%1").arg(annee() + 1),
+          QStringLiteral("proposition en date du 05/01/%1").arg(annee() + 1),
+          QStringLiteral("01/01/%1").arg(annee()), QStringLiteral("Nicolas Leroy"),
+          QStringLiteral("Page 1 / 1")},
+         {QStringLiteral("PERRIN")}},
+        {"conventions d'occupation",
+         {QStringLiteral("20"), QStringLiteral("--valeur"),
+          QStringLiteral("DATE_CA='12/01/%1'").arg(annee() + 1)},
+         {QStringLiteral("CONVENTION D'OCCUPATION PRÉCAIRE"),
+          QStringLiteral("Impression de la convention d'occupation précaire"),
+          QStringLiteral("Lycée Victor Hugo"), QStringLiteral("M. LEFÈVRE Éric"),
+          QStringLiteral("redevance mensuelle de 621,84 €"),
+          QStringLiteral("conseil d'administration en date du 12/01/%1").arg(annee() + 1),
+          QStringLiteral("Michel Garnier"), QStringLiteral("Page 4 / 4")},
+         {QStringLiteral("Page 5")}},
     };
     for (const CasPdf& c : cas) {
         const QString pdf = fichier(QStringLiteral("état.pdf"));
@@ -117,6 +166,33 @@ TEST_F(CliRapport, EcritUnPdfLisible) {
         for (const QString& a : c.absents)
             EXPECT_FALSE(t.contains(a)) << c.nom << " : « " << a.toStdString() << " » en trop";
     }
+}
+
+// Every row of the contracts' source gets its own contract, on its own page,
+// each with the two dates of the run.
+TEST_F(CliRapport, UnContratParLigneDeLaSource) {
+    int lignes = 0;
+    {
+        const QSqlDatabase db = Connexion::ouvrirFichier(base(), QStringLiteral("contrats"));
+        QSqlQuery q(QStringLiteral("SELECT COUNT(*) FROM [Contrat cnas]"), db);
+        ASSERT_TRUE(q.next());
+        lignes = q.value(0).toInt();
+    }
+    Connexion::fermer(QStringLiteral("contrats"));
+    ASSERT_GT(lignes, 1);
+
+    const QString pdf = fichier(QStringLiteral("contrats.pdf"));
+    const Sortie s = rapport(
+        {QStringLiteral("17"), QStringLiteral("--formule"), QString(), QStringLiteral("--valeur"),
+         QStringLiteral("DATE_CA='12/01/2026'"), QStringLiteral("--valeur"),
+         QStringLiteral("DATE_PROPOSITION='05/01/2026'"), QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(s.code, 0) << s.erreurs.toStdString();
+    const QString t = texte(pdf);
+    EXPECT_EQ(t.count(QStringLiteral("CONCESSION DE LOGEMENT")), lignes);
+    EXPECT_EQ(t.count(QStringLiteral("en date du 12/01/2026")), lignes);
+    EXPECT_EQ(t.count(QStringLiteral("en date du 05/01/2026")), lignes);
+    EXPECT_TRUE(t.contains(QStringLiteral("Page %1 / %1").arg(lignes)));
+    EXPECT_FALSE(t.contains(QStringLiteral("Page %1 /").arg(lignes + 1)));
 }
 
 struct CasEchec {
