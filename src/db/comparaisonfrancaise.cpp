@@ -1,6 +1,7 @@
 #include "comparaisonfrancaise.h"
 
-#include <QSqlDriver>
+#include "moteursqlite.h"
+
 #include <QString>
 #include <QVariant>
 #include <array>
@@ -270,12 +271,7 @@ bool ressemble(QByteArrayView motif, QByteArrayView texte, char32_t echappement)
 }
 
 bool installer(const QSqlDatabase& db) {
-    if (!db.driver())
-        return false;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3* base = *static_cast<sqlite3* const*>(v.constData());
+    sqlite3* base = moteurSqlite(db);
     if (!base)
         return false;
     const int drapeaux = SQLITE_UTF8 | SQLITE_DETERMINISTIC;

@@ -1,20 +1,16 @@
 #include "transaction.h"
 
+#include "moteursqlite.h"
 #include "sql.h"
 
-#include <QSqlDriver>
 #include <QSqlQuery>
-#include <QVariant>
 #include <sqlite3.h>
 
 namespace {
 
 // Whether the connection is already inside a transaction.
 bool dejaOuverte(const QSqlDatabase& db) {
-    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3* base = *static_cast<sqlite3* const*>(v.constData());
+    sqlite3* base = moteurSqlite(db);
     return base && sqlite3_get_autocommit(base) == 0;
 }
 
