@@ -153,6 +153,62 @@ TEST_F(Etats_, LesGroupesOntLeursTotaux) {
     EXPECT_EQ(html(3), attendu);
 }
 
+// A template's own selection narrows the caller's; groups on several
+// columns keep persons of the same name apart.
+TEST_F(Etats_, SelectionEtGroupesDuModele) {
+    Sql::executer(base.db(), QStringLiteral("UPDATE [Factures loyer] SET Regle = -1 WHERE Mois "
+                                            "<= 6"));
+    modele(QStringLiteral("Recapitulatif Loyer personne"),
+           "<meta name=\"condition\" content=\"{Etat_recap_facture_loyer.Regle}=false\">"
+           "<meta name=\"groupe\" content=\"Nom, Prénom\">"
+           "{{#groupes}}[{{cle}}:{{#lignes}}+{{/lignes}}]{{/groupes}}");
+    QString attendu = QStringLiteral("<meta name=\"condition\" "
+                                     "content=\"{Etat_recap_facture_loyer.Regle}=false\">"
+                                     "<meta name=\"groupe\" content=\"Nom, Prénom\">");
+    QSqlQuery q = Sql::executer(
+        base.db(), QStringLiteral("SELECT Nom, Prénom, count(*) FROM [Etat recap facture loyer] "
+                                  "WHERE Regle = 0 AND Mois > 3 GROUP BY Nom, Prénom "
+                                  "ORDER BY Nom, Prénom"));
+    int groupes = 0;
+    while (Sql::suivant(q)) {
+        attendu += QStringLiteral("[%1 %2:%3]")
+                       .arg(q.value(0).toString(), q.value(1).toString(),
+                            QString(q.value(2).toInt(), u'+'));
+        ++groupes;
+    }
+    ASSERT_GT(groupes, 1);
+    EXPECT_EQ(html(14, QStringLiteral("{Etat_recap_facture_loyer.Mois}>3")), attendu);
+}
+
+// Each invoice carries, as its detail, the unpaid invoices of its own
+// person and of nobody else.
+TEST_F(Etats_, LeSousEtatSuitLaPersonneDeChaqueFacture) {
+    Sql::executer(base.db(), QStringLiteral("UPDATE [Factures loyer] SET Regle = CASE WHEN Mois "
+                                            "IN (2, 5) THEN 0 ELSE -1 END"));
+    modele(QStringLiteral("Facture du loyer"),
+           "<meta name=\"sous-etat\" content=\"Sous Etat facture loyer\">"
+           "<meta name=\"lien-sous-etat\" content=\"Code personnel = Numero personnel\">"
+           "{{#lignes}}{{Code_personnel}}:{{#detail}}{{Mois}},{{/detail}}"
+           "{{detail_totaux.Solde}};{{/lignes}}");
+    QString attendu;
+    QSqlQuery q = Sql::executer(
+        base.db(),
+        QStringLiteral("SELECT [Code personnel] FROM [Etat facture loyer] WHERE Mois = 3"));
+    while (Sql::suivant(q)) {
+        const QVariant code = q.value(0);
+        const double solde =
+            Sql::valeur(base.db(),
+                        QStringLiteral("SELECT sum(Solde) FROM [Factures loyer] WHERE Regle = 0 "
+                                       "AND [Numero personnel] = ?"),
+                        {code})
+                .toDouble();
+        attendu += QStringLiteral("%1:2,5,%2;")
+                       .arg(code.toString(), Session::courante().formatNombre(solde));
+    }
+    ASSERT_FALSE(attendu.isEmpty());
+    EXPECT_TRUE(html(6, QStringLiteral("{Etat_facture_loyer.Mois}=3")).endsWith(attendu));
+}
+
 TEST_F(Etats_, NumeroHorsTableOuModeleAbsentEchouent) {
     EXPECT_THROW(html(0), LogeraError);
     EXPECT_THROW(html(21), LogeraError);

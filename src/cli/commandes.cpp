@@ -17,6 +17,7 @@
 #include "invoicing/numerotation.h"
 #include "reports/documentetat.h"
 #include "reports/rendu/miseenpage.h"
+#include "reports/valeursnommees.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -355,6 +356,10 @@ int rapport(const QStringList& arguments, QTextStream& sortie) {
     const QString pdf = a.options.value(QStringLiteral("--pdf"));
     appliquerSymbole(a);
     return surLaBase({a.positionnels[0]}, usageVerbe, [&](const QSqlDatabase& db) {
+        // The run's values as the program sets them, then those given here.
+        const QMap<QString, QString> donnees = demande.valeurs;
+        demande.valeurs = Etats::valeursNommees(db, demande.numero);
+        demande.valeurs.insert(donnees);
         const Etats::DocumentEtat document = Etats::composer(db, demande);
         Etats::ecrirePdf(document, pdf);
         sortie << QStringLiteral("État écrit : %1\n").arg(pdf);

@@ -4,28 +4,61 @@
 #include "db/dbvalues.h"
 
 #include <array>
+#include <functional>
 
 namespace Etats {
 
 namespace {
 
+using Operandes = QList<double>;
+
 struct Calcul {
     const char* nom;
-    std::array<const char*, 4> plus; // unused places stay null
-    const char* moins;
+    QList<const char*> operandes;
+    std::function<double(const Operandes&)> valeur;
 };
 
-// The invoice's total is what its amount in words says: rent, charges,
-// heating and the free line (the garage stays outside, as the invoice
-// rules have it), rounded to the cent.
-const std::array<Calcul, 6> Calculs = {{
-    {"Conso_edf", {"Edf_nouvel_index"}, "Edf_ancien_index"},
-    {"Conso_edf_hc", {"Edf_hc_nouvel_index"}, "Edf_hc_ancien_index"},
-    {"Conso_gaz", {"Gaz_nouvel_index"}, "Gaz_ancien_index"},
-    {"Conso_eau_froide", {"Eau_froide_nouvel_index"}, "Eau_froide_ancien_index"},
-    {"Conso_eau_chaude", {"Eau_chaude_nouvel_index"}, "Eau_chaude_ancien_index"},
-    {"Total", {"Loyer", "Montant charge", "Montant chauffage", "Montant libre"}, nullptr},
-}};
+double somme(const Operandes& o) {
+    double s = 0;
+    for (const double v : o)
+        s += v;
+    return s;
+}
+
+double difference(const Operandes& o) {
+    return o[0] - o[1];
+}
+
+// A meter's amount as the staff record shows it: the consumption times the
+// unit price taken in single precision.
+double produit(const Operandes& o) {
+    return o[0] * static_cast<double>(static_cast<float>(o[1]));
+}
+
+// In order: a figure may use those computed before it. The invoice's total
+// is what its amount in words says: rent, charges, heating and the free
+// line (the garage stays outside, as the invoice rules have it).
+const std::array<Calcul, 13>& calculs() {
+    static const std::array<Calcul, 13> liste = {{
+        {"Conso_edf", {"Edf_nouvel_index", "Edf_ancien_index"}, difference},
+        {"Conso_edf_hc", {"Edf_hc_nouvel_index", "Edf_hc_ancien_index"}, difference},
+        {"Conso_gaz", {"Gaz_nouvel_index", "Gaz_ancien_index"}, difference},
+        {"Conso_eau_froide", {"Eau_froide_nouvel_index", "Eau_froide_ancien_index"}, difference},
+        {"Conso_eau_chaude", {"Eau_chaude_nouvel_index", "Eau_chaude_ancien_index"}, difference},
+        {"Montant_edf", {"Conso_edf", "Prix_edf"}, produit},
+        {"Montant_edf_hc", {"Conso_edf_hc", "Prix_edf_hc"}, produit},
+        {"Montant_gaz", {"Conso_gaz", "Prix_gaz"}, produit},
+        {"Montant_eau", {"Conso_eau_froide", "Prix_eau"}, produit},
+        {"Montant_eau_2", {"Conso_eau_chaude", "Prix_eau_2"}, produit},
+        {"Montant_prestations",
+         {"Montant_edf", "Montant_edf_hc", "Montant_gaz", "Montant_eau", "Montant_eau_2",
+          "Autres prestations"},
+         somme},
+        {"Solde_charges", {"Montant_prestations", "Avance charge total"}, difference},
+        {"Total", {"Loyer", "Montant charge", "Montant chauffage", "Montant libre"}, somme},
+    }};
+    return liste;
+}
 
 qsizetype indice(const LignesEtat& l, const char* nom) {
     const QString n = QString::fromUtf8(nom);
@@ -38,28 +71,20 @@ qsizetype indice(const LignesEtat& l, const char* nom) {
 } // namespace
 
 void ajouterColonnesCalculees(LignesEtat& lignes) {
-    for (const Calcul& calcul : Calculs) {
+    for (const Calcul& calcul : calculs()) {
         if (indice(lignes, calcul.nom) >= 0)
             continue;
-        QList<qsizetype> plus;
-        bool complet = true;
-        for (const char* nom : calcul.plus) {
-            if (nom == nullptr)
-                continue;
-            plus << indice(lignes, nom);
-            complet = complet && plus.last() >= 0;
-        }
-        const qsizetype moins = calcul.moins ? indice(lignes, calcul.moins) : -1;
-        if (!complet || (calcul.moins && moins < 0))
+        QList<qsizetype> indices;
+        for (const char* nom : calcul.operandes)
+            indices << indice(lignes, nom);
+        if (indices.contains(-1))
             continue;
         lignes.colonnes.append({QString::fromUtf8(calcul.nom), QStringLiteral("DOUBLE")});
+        Operandes operandes(indices.size());
         for (QVariantList& ligne : lignes.lignes) {
-            double v = 0;
-            for (const qsizetype i : plus)
-                v += ValeursBase::nombre(ligne[i]);
-            if (moins >= 0)
-                v -= ValeursBase::nombre(ligne[moins]);
-            ligne << arrondiDecimal(v, 2);
+            for (qsizetype i = 0; i < indices.size(); ++i)
+                operandes[i] = ValeursBase::nombre(ligne[indices[i]]);
+            ligne << arrondiDecimal(calcul.valeur(operandes), 2);
         }
     }
 }

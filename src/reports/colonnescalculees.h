@@ -3,9 +3,11 @@
 #include "reports/lignesetat.h"
 
 // Figures a document prints that its record source does not hold as a
-// column: consumptions (new index less old) and an invoice's total. Each is
-// added, as a DOUBLE column, to the records of every source that has all
-// its operands, so that templates never compute.
+// column: consumptions (new index less old), the amount of each meter
+// (consumption times its unit price), the services consumed with the other
+// services, the balance of charges after the advances, and an invoice's
+// total. Each is added, as a DOUBLE column, to the records of every source
+// that has all its operands, so that templates never compute.
 namespace Etats {
 
 void ajouterColonnesCalculees(LignesEtat& lignes);

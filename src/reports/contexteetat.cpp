@@ -4,6 +4,7 @@
 #include "db/comparaisonfrancaise.h"
 #include "db/dbvalues.h"
 
+#include <QHash>
 #include <QLocale>
 #include <map>
 
@@ -82,31 +83,70 @@ mu::data liste(const LignesEtat& l, const QList<const QVariantList*>& lignes) {
     return r;
 }
 
+// The sub-report's records of each linked value, in their source's order.
+using DetailParLien = QHash<QString, QList<const QVariantList*>>;
+
+DetailParLien detailParLien(const DetailEtat& detail) {
+    DetailParLien r;
+    for (const QVariantList& valeurs : detail.lignes.lignes)
+        r[valeurs[detail.lienDetail].toString()] << &valeurs;
+    return r;
+}
+
+// The records, each with its sub-report's records when there is one.
+mu::data listeAvecDetail(const LignesEtat& l, const QList<const QVariantList*>& lignes,
+                         const DetailEtat* detail, const DetailParLien& parLien) {
+    mu::data r = liste(l, lignes);
+    if (!detail)
+        return r;
+    mu::data avecDetail(mu::data::type::list);
+    for (qsizetype i = 0; i < lignes.size(); ++i) {
+        mu::data objet = r.list_value()[static_cast<size_t>(i)];
+        const QList<const QVariantList*> sous =
+            parLien.value((*lignes[i])[detail->lienPrincipal].toString());
+        objet.set("avec_detail", mu::data(!sous.isEmpty()));
+        objet.set("detail", sous.isEmpty() ? mu::data(false) : liste(detail->lignes, sous));
+        objet.set("detail_totaux", totaux(detail->lignes, sous));
+        avecDetail.push_back(objet);
+    }
+    return avecDetail;
+}
+
 // Groups in the order the program sorts texts (case and accents aside),
 // each keeping the source's order of its records.
-mu::data groupes(const LignesEtat& l, const QString& colonne,
-                 const QList<const QVariantList*>& toutes) {
-    qsizetype indice = -1;
-    for (qsizetype i = 0; i < l.colonnes.size(); ++i)
-        if (l.colonnes[i].nom.compare(colonne, Qt::CaseInsensitive) == 0)
-            indice = i;
-    if (indice < 0)
-        throw LogeraError(NumeroErreur::Generique,
-                          QStringLiteral("Le modèle regroupe les lignes sur « %1 », qui n'est pas "
-                                         "une colonne de sa source.")
-                              .arg(colonne));
-    const auto avant = [](const QString& a, const QString& b) {
-        return ComparaisonFrancaise::comparer(a.toUtf8(), b.toUtf8()) < 0;
+mu::data groupes(const LignesEtat& l, const QStringList& colonnes,
+                 const QList<const QVariantList*>& toutes, const DetailEtat* detail,
+                 const DetailParLien& parLien) {
+    QList<qsizetype> indices;
+    for (const QString& colonne : colonnes) {
+        indices << indiceColonne(l, colonne);
+        if (indices.last() < 0)
+            throw LogeraError(NumeroErreur::Generique,
+                              QStringLiteral("Le modèle regroupe les lignes sur « %1 », qui "
+                                             "n'est pas une colonne de sa source.")
+                                  .arg(colonne));
+    }
+    const auto avant = [](const QStringList& a, const QStringList& b) {
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            const int ordre = ComparaisonFrancaise::comparer(a[i].toUtf8(), b[i].toUtf8());
+            if (ordre != 0)
+                return ordre < 0;
+        }
+        return false;
     };
-    std::map<QString, QList<const QVariantList*>, decltype(avant)> parCle(avant);
-    for (const QVariantList* valeurs : toutes)
-        parCle[(*valeurs)[indice].toString()] << valeurs;
+    std::map<QStringList, QList<const QVariantList*>, decltype(avant)> parCle(avant);
+    for (const QVariantList* valeurs : toutes) {
+        QStringList cle;
+        for (const qsizetype i : indices)
+            cle << (*valeurs)[i].toString();
+        parCle[cle] << valeurs;
+    }
     mu::data r(mu::data::type::list);
     for (const auto& [cle, lignes] : parCle) {
         mu::data g;
-        g.set("cle", texte(cle));
+        g.set("cle", texte(cle.join(u' ').trimmed()));
         g.set("premier", mu::data(r.list_value().empty()));
-        g.set("lignes", liste(l, lignes));
+        g.set("lignes", listeAvecDetail(l, lignes, detail, parLien));
         g.set("totaux", totaux(l, lignes));
         r.push_back(g);
     }
@@ -148,10 +188,12 @@ mu::data contexte(const LignesEtat& lignes, const ParametresContexte& parametres
     d.set("titre", u8(parametres.titre));
     d.set("date_edition", u8(dateLongue(parametres.dateEdition)));
     d.set("nombre_lignes", u8(QString::number(lignes.lignes.size())));
-    d.set("lignes", liste(lignes, toutes));
+    const DetailParLien parLien =
+        parametres.detail ? detailParLien(*parametres.detail) : DetailParLien{};
+    d.set("lignes", listeAvecDetail(lignes, toutes, parametres.detail, parLien));
     d.set("totaux", totaux(lignes, toutes));
     if (!parametres.groupe.isEmpty())
-        d.set("groupes", groupes(lignes, parametres.groupe, toutes));
+        d.set("groupes", groupes(lignes, parametres.groupe, toutes, parametres.detail, parLien));
     return d;
 }
 

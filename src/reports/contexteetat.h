@@ -12,12 +12,22 @@
 // values of the run.
 namespace Etats {
 
+// A sub-report: records of another source printed within each record of
+// the report whose value in `lienPrincipal` equals theirs in `lienDetail`
+// (an invoice's person and that person's unpaid invoices).
+struct DetailEtat {
+    LignesEtat lignes;
+    qsizetype lienDetail = -1;
+    qsizetype lienPrincipal = -1;
+};
+
 struct ParametresContexte {
     QString titre;
     QDate dateEdition;
-    // A column whose value groups the records (the template asks for it);
-    // empty: no groups.
-    QString groupe;
+    // The columns whose values group the records (the template asks for
+    // them); empty: no groups.
+    QStringList groupe;
+    const DetailEtat* detail = nullptr;
     // Named formula values as callers write them: true, false, 'texte'.
     QMap<QString, QString> valeurs;
 };
@@ -29,8 +39,11 @@ struct ParametresContexte {
 // of DOUBLE/SINGLE columns with the session's number format, in money form
 // under the name followed by "_monnaie", and "_non_nul" true when not zero;
 // dates as dd/mm/yyyy; yes/no columns as booleans; an empty text or no date
-// as false; `premier` on the first record (no page break before it). A group: cle (the grouping
-// value), premier, lignes, totaux. Totals: the sum of each DOUBLE/SINGLE column, in both forms.
+// as false; `premier` on the first record (no page break before it); with a
+// sub-report, `avec_detail`, `detail` (its records, false when none) and
+// `detail_totaux`.
+// A group: cle (the grouping values joined by a blank), premier, lignes,
+// totaux. Totals: the sum of each DOUBLE/SINGLE column, in both forms.
 kainjow::mustache::data contexte(const LignesEtat& lignes, const ParametresContexte& parametres);
 
 // The name a template uses for a column: blanks become underscores.

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace Etats {
 
 namespace {
@@ -31,6 +33,41 @@ QString lireModele(const QString& chemin) {
                           QStringLiteral("Le modèle d'état « %1 » est introuvable ou illisible.")
                               .arg(QDir::toNativeSeparators(chemin)));
     return QString::fromUtf8(f.readAll());
+}
+
+// "Nom, Prénom": the columns a template names, in order.
+QStringList colonnes(const QString& liste) {
+    QStringList r;
+    for (const QString& c : liste.split(u',', Qt::SkipEmptyParts))
+        if (!c.trimmed().isEmpty())
+            r << c.trimmed();
+    return r;
+}
+
+// The sub-report the template asks for with
+//   <meta name="sous-etat" content="Source">
+//   <meta name="lien-sous-etat" content="Colonne du rapport = Colonne de la source">
+// read whole, in its source's order.
+std::optional<DetailEtat> lireDetail(const QSqlDatabase& db, const QString& modele,
+                                     const LignesEtat& principal) {
+    const QString source = meta(modele, QStringLiteral("sous-etat"));
+    if (source.isEmpty())
+        return std::nullopt;
+    const QStringList lien = meta(modele, QStringLiteral("lien-sous-etat")).split(u'=');
+    DetailEtat detail;
+    detail.lignes = lireLignes(db, Etat{0, {}, {}, source}, {});
+    ajouterColonnesCalculees(detail.lignes);
+    if (lien.size() == 2) {
+        detail.lienPrincipal = indiceColonne(principal, lien[0].trimmed());
+        detail.lienDetail = indiceColonne(detail.lignes, lien[1].trimmed());
+    }
+    if (detail.lienPrincipal < 0 || detail.lienDetail < 0)
+        throw LogeraError(NumeroErreur::Generique,
+                          QStringLiteral("Le modèle lie son sous-état « %1 » par « %2 » : il "
+                                         "faut une colonne du rapport et une colonne de la "
+                                         "source, séparées par « = ».")
+                              .arg(source, lien.join(u'=')));
+    return detail;
 }
 
 } // namespace
@@ -55,10 +92,16 @@ DocumentEtat composer(const QSqlDatabase& db, const DemandeEtat& demande, const 
                               .arg(QDir::toNativeSeparators(chemin),
                                    QString::fromStdString(gabarit.error_message())));
 
-    LignesEtat lignes = lireLignes(db, *etat, demande.formule);
+    LignesEtat lignes =
+        lireLignes(db, *etat, demande.formule, meta(modele, QStringLiteral("condition")));
     ajouterColonnesCalculees(lignes);
-    const ParametresContexte parametres{etat->titre, demande.dateEdition,
-                                        meta(modele, QStringLiteral("groupe")), demande.valeurs};
+    const QStringList tri = colonnes(meta(modele, QStringLiteral("tri")));
+    if (!tri.isEmpty())
+        trier(lignes, tri);
+    const std::optional<DetailEtat> detail = lireDetail(db, modele, lignes);
+    ParametresContexte parametres{etat->titre, demande.dateEdition,
+                                  colonnes(meta(modele, QStringLiteral("groupe"))),
+                                  detail ? &*detail : nullptr, demande.valeurs};
     DocumentEtat document;
     document.titre = etat->titre;
     document.html = QString::fromStdString(gabarit.render(contexte(lignes, parametres)));

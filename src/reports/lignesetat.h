@@ -21,10 +21,20 @@ struct LignesEtat {
     QList<QVariantList> lignes; // values in the order of `colonnes`
 };
 
-// Every record of the report's source that the formula selects (all of them
-// for an empty formula), in the source's own order. A formula that does not
-// parse or names another source throws FormuleSelection::FormuleIncorrecte;
-// a source missing from the base throws LogeraError.
-LignesEtat lireLignes(const QSqlDatabase& db, const Etat& etat, const QString& formule);
+// Every record of the report's source that the caller's formula and the
+// template's own fixed selection both select (an empty one selects every
+// record), in the source's own order. A formula that does not parse or
+// names another source throws FormuleSelection::FormuleIncorrecte; a source
+// missing from the base throws LogeraError.
+LignesEtat lireLignes(const QSqlDatabase& db, const Etat& etat, const QString& formule,
+                      const QString& selectionModele = {});
+
+// Sorts the records on those columns, in order: texts as the program
+// compares them (case and accents aside), numbers and dates by value. Equal
+// records keep their order. An unknown column throws LogeraError.
+void trier(LignesEtat& lignes, const QStringList& colonnes);
+
+// The position of a column, whatever the case of its name; -1 if absent.
+qsizetype indiceColonne(const LignesEtat& lignes, const QString& colonne);
 
 } // namespace Etats

@@ -38,7 +38,8 @@ void dessinerPied(QPainter& p, const QRectF& bande, const QString& titre, int pa
 
 } // namespace
 
-int dessiner(const DocumentEtat& document, QPagedPaintDevice& appareil) {
+int dessiner(const DocumentEtat& document, QPagedPaintDevice& appareil,
+             const ProgressionPages& progression) {
     appareil.setPageLayout(QPageLayout(
         QPageSize(QPageSize::A4), document.paysage ? QPageLayout::Landscape : QPageLayout::Portrait,
         QMarginsF(MargeMm, MargeMm, MargeMm, MargeMm), QPageLayout::Millimeter));
@@ -71,6 +72,8 @@ int dessiner(const DocumentEtat& document, QPagedPaintDevice& appareil) {
         texte.drawContents(&p, QRectF(QPointF(0, i * page.height()), page));
         p.restore();
         dessinerPied(p, QRectF(0, page.height(), page.width(), pied), document.titre, i + 1, pages);
+        if (progression)
+            progression(i + 1, pages);
     }
     return pages;
 }

@@ -2,6 +2,8 @@
 
 #include "reports/documentetat.h"
 
+#include <functional>
+
 class QPagedPaintDevice;
 
 // Lays a report out on A4 pages and paints them: the template's
@@ -10,9 +12,13 @@ class QPagedPaintDevice;
 // title and "Page i / n". One path serves the preview, the printer and PDF.
 namespace Etats {
 
+// Pages painted so far out of the document's pages.
+using ProgressionPages = std::function<void(int faites, int total)>;
+
 // Paints the document on the device (a printer, a preview's printer, a
 // PDF writer) and gives the number of pages.
-int dessiner(const DocumentEtat& document, QPagedPaintDevice& appareil);
+int dessiner(const DocumentEtat& document, QPagedPaintDevice& appareil,
+             const ProgressionPages& progression = {});
 
 // Writes the document as a PDF at 300 dpi. The file appears only once
 // complete: nothing is left behind on failure (LogeraError).

@@ -14,6 +14,7 @@
 #include "shell/ui/aide.h"
 #include "shell/ui/apropos.h"
 #include "shell/ui/commandesedition.h"
+#include "shell/ui/commandesetats.h"
 #include "shell/ui/configacces.h"
 #include "shell/ui/dispositionfenetres.h"
 #include "shell/ui/gestionutilisateurs.h"
@@ -142,6 +143,8 @@ void frmMain::connecterCommandes() {
     brancher("gestion_personnel", [this] { ouvrirRecherche(); });
     brancher("M_revision_loyer", [this] { M_revision_loyer_Click(); });
     brancher("Recalc_all", [this] { Recalc_all_Click(); });
+    for (const CommandesEtats::Commande& c : CommandesEtats::commandes())
+        brancher(c.nom, [this, action = c.action] { action(this, base()); });
 
     for (const char* nom : {"mnuViewToolbar", "mnuViewStatusBar"}) {
         QAction* a = commande(QString::fromUtf8(nom));

@@ -1,0 +1,74 @@
+#include "impression.h"
+
+#include "common/logeraerror.h"
+#include "common/messageservice.h"
+#include "reports/documentetat.h"
+#include "reports/rendu/miseenpage.h"
+#include "reports/tableetats.h"
+#include "shell/ui/imprimante.h"
+#include "shell/ui/progression.h"
+
+#include <QApplication>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <memory>
+
+namespace {
+
+void signalerEchec(const LogeraError& e) {
+    afficherErreurStandard(e.numero(), e.description(), QStringLiteral("Impression"),
+                           QStringLiteral("Declarations"));
+}
+
+// Paints the document on the preview's pages, the page count growing in a
+// progress box. A failure closes the preview after the standard box.
+void dessinerApercu(QPrintPreviewDialog* apercu, const Etats::DocumentEtat& document,
+                    QPrinter* imprimante) {
+    try {
+        ProgressionTravail progression(apercu, document.titre);
+        progression.etape(QStringLiteral("Mise en page de l'état..."));
+        const auto rappel = progression.rappel();
+        Etats::dessiner(document, *imprimante, [&](int faites, int total) {
+            rappel(faites, total);
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    } catch (const LogeraError& e) {
+        signalerEchec(e);
+        QMetaObject::invokeMethod(apercu, &QDialog::reject, Qt::QueuedConnection);
+    }
+}
+
+} // namespace
+
+void Impression(QWidget* parent, const QSqlDatabase& db, int numero, const QString& formule,
+                const Etats::DatesContrat& dates) {
+    auto document = std::make_shared<Etats::DocumentEtat>();
+    try {
+        ProgressionTravail progression(parent, QStringLiteral("Impression"));
+        progression.etape(QStringLiteral("Lecture des données de l'état..."));
+        Etats::DemandeEtat demande;
+        demande.numero = numero;
+        demande.formule = formule;
+        demande.valeurs = Etats::valeursNommees(db, numero, dates);
+        *document = Etats::composer(db, demande);
+    } catch (const LogeraError& e) {
+        signalerEchec(e);
+        return;
+    }
+
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* apercu =
+        new QPrintPreviewDialog(&Imprimante::courante(), modal ? modal : parent, Qt::Window);
+    apercu->setObjectName(QStringLiteral("Apercu"));
+    apercu->setAttribute(Qt::WA_DeleteOnClose);
+    apercu->setWindowTitle(document->titre);
+    QObject::connect(apercu, &QPrintPreviewDialog::paintRequested, apercu,
+                     [apercu, document](QPrinter* imprimante) {
+                         dessinerApercu(apercu, *document, imprimante);
+                     });
+    if (modal) {
+        apercu->exec();
+        return;
+    }
+    apercu->show();
+}
