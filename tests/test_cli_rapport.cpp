@@ -1,18 +1,28 @@
 #include "db/connexion.h"
+#include "db/sql.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
 struct Sortie {
     int code;
     QString erreurs;
+};
+
+struct CasPdf {
+    const char* nom;
+    QStringList arguments;
+    QStringList attendus; // texts the pages must show
+    QStringList absents;  // texts they must not show
 };
 
 // logera-cli reports on a demo base, French number formats, no display.
@@ -36,7 +46,8 @@ protected:
     static QString base() { return dossier->filePath(QStringLiteral("lgr.mdb")); }
     static QString fichier(const QString& nom) { return dossier->filePath(nom); }
 
-    static Sortie lancer(const QStringList& arguments) {
+    static Sortie lancer(const QStringList& arguments,
+                         const QString& programme = QStringLiteral(LOGERA_CLI)) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LOGERA_CONFIG"), fichier(QStringLiteral("logera.conf")));
@@ -44,7 +55,7 @@ protected:
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.remove(QStringLiteral("DISPLAY"));
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(LOGERA_CLI), arguments);
+        p.start(programme, arguments);
         p.waitForFinished(120000);
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
                 QString::fromUtf8(p.readAllStandardError())};
@@ -63,20 +74,34 @@ protected:
         p.waitForFinished(60000);
         QString t = QString::fromUtf8(p.readAllStandardOutput());
         t.replace(QChar(0x202F), u' ').replace(QChar(0x00A0), u' ');
+        // The fonts draw "ff", "fi", "fl"... as single ligature glyphs.
+        const std::pair<char16_t, const char*> ligatures[] = {{u'\uFB00', "ff"},
+                                                              {u'\uFB01', "fi"},
+                                                              {u'\uFB02', "fl"},
+                                                              {u'\uFB03', "ffi"},
+                                                              {u'\uFB04', "ffl"}};
+        for (const auto& [glyphe, lettres] : ligatures)
+            t.replace(QChar(glyphe), QLatin1String(lettres));
         return t;
+    }
+
+    // Writes the case's report and reads its text back.
+    static void verifier(const CasPdf& c) {
+        const QString pdf = fichier(QStringLiteral("état.pdf"));
+        QFile::remove(pdf);
+        const Sortie s = rapport(c.arguments + QStringList{QStringLiteral("--pdf"), pdf});
+        ASSERT_EQ(s.code, 0) << c.nom << " : " << s.erreurs.toStdString();
+        const QString t = texte(pdf);
+        for (const QString& a : c.attendus)
+            EXPECT_TRUE(t.contains(a)) << c.nom << " : « " << a.toStdString() << " » manque";
+        for (const QString& a : c.absents)
+            EXPECT_FALSE(t.contains(a)) << c.nom << " : « " << a.toStdString() << " » en trop";
     }
 
     static QTemporaryDir* dossier;
 };
 
 QTemporaryDir* CliRapport::dossier = nullptr;
-
-struct CasPdf {
-    const char* nom;
-    QStringList arguments;
-    QStringList attendus; // texts the pages must show
-    QStringList absents;  // texts they must not show
-};
 
 TEST_F(CliRapport, EcritUnPdfLisible) {
     const CasPdf cas[] = {
@@ -186,18 +211,149 @@ TEST_F(CliRapport, EcritUnPdfLisible) {
           QStringLiteral("conseil d'administration en date du 12/01/%1").arg(annee() + 1),
           QStringLiteral("Michel Garnier"), QStringLiteral("Page 4 / 4")},
          {QStringLiteral("Page 5")}},
+        // The sheet taken round the dwellings leaves the new index blank.
+        {"brouillon des relevés",
+         {QStringLiteral("1")},
+         {QStringLiteral("Relevé des compteurs des logements"),
+          QStringLiteral("Brouillon à compléter"), QStringLiteral("Brouillon des relevés"),
+          QStringLiteral("Collège Jean Jaurès"), QStringLiteral("ANDRÉ Claire"),
+          QStringLiteral("49 597"), QStringLiteral("Page 3 / 3")},
+         {QStringLiteral("53 245")}},
+        {"relevé des compteurs",
+         {QStringLiteral("10")},
+         {QStringLiteral("Relevé des compteurs des logements"), QStringLiteral("Relevé compteur"),
+          QStringLiteral("Collège Jean Jaurès"), QStringLiteral("ANDRÉ Claire"),
+          QStringLiteral("53 245"), QStringLiteral("3 648"), QStringLiteral("18 553"),
+          QStringLiteral("Page 3 / 3")},
+         {QStringLiteral("Brouillon à compléter")}},
+        // Report 4's prefix glued to the establishment's condition.
+        {"avantages en nature des personnels de l'État d'un établissement",
+         {QStringLiteral("4"), QStringLiteral("--formule"),
+          QStringLiteral("{Etat_recapitulatif_des_avantages_en_natures.Rattachement}='Etat' "
+                         "AND{Etat_recapitulatif_des_avantages_en_natures.Libelle}='Collège "
+                         "Jean Jaurès'")},
+         {QStringLiteral("État récapitulatif des avantages en nature"),
+          QStringLiteral("Etat recapitulatif des avantages en natures"),
+          QStringLiteral("Collège Jean Jaurès"), QStringLiteral("ANDRÉ Claire"),
+          QStringLiteral("LOPEZ Patrick"), QStringLiteral("2 040,33 €"),
+          QStringLiteral("5 756,76 €"), QStringLiteral("3 690,08 €"),
+          QStringLiteral("Nicolas Leroy"), QStringLiteral("Page 1 / 1")},
+         {QStringLiteral("VILLIERS"), QStringLiteral("Lycée Victor Hugo")}},
+        {"avantages en nature individuels",
+         {QStringLiteral("19")},
+         {QStringLiteral("ÉTAT INDIVIDUEL"),
+          QStringLiteral("Etat recapitulatif des avantages en natures indivuelle."),
+          QStringLiteral("Collège Jean Jaurès"), QStringLiteral("ANDRÉ Claire"),
+          QStringLiteral("3 716,43 €"), QStringLiteral("1 830,00 €"),
+          QStringLiteral("Nicolas Leroy"), QStringLiteral("Page 8 / 8")},
+         {QStringLiteral("LEFÈVRE"), QStringLiteral("Page 9")}},
+        {"index généraux d'un établissement",
+         {QStringLiteral("12"), QStringLiteral("--formule"),
+          QStringLiteral("{Index_generaux.Code établissement} = 2")},
+         {QStringLiteral("INDEX GÉNÉRAUX"), QStringLiteral("Index généraux"),
+          QStringLiteral("Collège Jean Jaurès"), QStringLiteral("01/04/%1").arg(annee()),
+          QStringLiteral("56 399"), QStringLiteral("Relevé de début d'année"),
+          QStringLiteral("Page 1 / 1")},
+         {QStringLiteral("Lycée Victor Hugo"), QStringLiteral("28 966")}},
+        // Only the unsettled invoices, under the name of whoever owes them.
+        {"factures non réglées par personne",
+         {QStringLiteral("14")},
+         {QStringLiteral("Factures de loyer non réglées"),
+          QStringLiteral("Recapitulatif des factures de loyer non réglées"),
+          QStringLiteral("M. LEFÈVRE Éric"), QStringLiteral("Lycée Victor Hugo"),
+          QStringLiteral("Total de M. LEFÈVRE Éric"), QStringLiteral("3 839,92 €"),
+          QStringLiteral("Total général (12 factures)"), QStringLiteral("8 512,04 €")},
+         {QStringLiteral("2-1")}},
+        {"récapitulatif de la TEOM",
+         {QStringLiteral("7")},
+         {QStringLiteral("RÉCAPITULATIF DU REMBOURSEMENT"),
+          QStringLiteral("Récapitulatif du remboursement de la TEOM"),
+          QStringLiteral("Lycée professionnel Jules Ferry"), QStringLiteral("Nicolas Bertrand"),
+          QStringLiteral("Page 3 / 3")},
+         {}},
     };
-    for (const CasPdf& c : cas) {
-        const QString pdf = fichier(QStringLiteral("état.pdf"));
-        QFile::remove(pdf);
-        const Sortie s = rapport(c.arguments + QStringList{QStringLiteral("--pdf"), pdf});
-        ASSERT_EQ(s.code, 0) << c.nom << " : " << s.erreurs.toStdString();
-        const QString t = texte(pdf);
-        for (const QString& a : c.attendus)
-            EXPECT_TRUE(t.contains(a)) << c.nom << " : « " << a.toStdString() << " » manque";
-        for (const QString& a : c.absents)
-            EXPECT_FALSE(t.contains(a)) << c.nom << " : « " << a.toStdString() << " » en trop";
+    for (const CasPdf& c : cas)
+        verifier(c);
+}
+
+// Heating and TEOM invoices and the weighted headcount, which the demo
+// does not make, written as their windows write them.
+TEST_F(CliRapport, ImprimeLesFacturesEtLesEffectifsSaisis) {
+    const QString a = QString::number(annee());
+    {
+        const QSqlDatabase db = Connexion::ouvrirFichier(base(), QStringLiteral("saisies"));
+        const QString chauffage = QStringLiteral(
+            "INSERT INTO [Factures chauffage] ([Numero facture], [Numero personnel], [Date "
+            "facture], Periode, Debut, Fin, [Nombre radiateur], [Somme annuelle], Montant, "
+            "[Montant lettre], [libelle libre], [Montant libre]) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        const QList<QVariantList> factures = {
+            {QStringLiteral("1-1"), 1, a + QStringLiteral("-04-02"), 1,
+             a + QStringLiteral("-01-01"), a + QStringLiteral("-03-31"), 5, 142, 177.5,
+             QStringLiteral("cent soixante-dix-sept Euros et cinquante Centimes"), QString(), 0},
+            {QStringLiteral("1-2"), 8, a + QStringLiteral("-04-02"), 1,
+             a + QStringLiteral("-01-01"), a + QStringLiteral("-03-31"), 9, 142, 319.5,
+             QStringLiteral("trois cent soixante-quatre Euros et cinquante Centimes"),
+             QStringLiteral("Ramonage de la cheminée"), 45},
+            {QStringLiteral("2-1"), 9, a + QStringLiteral("-07-02"), 2,
+             a + QStringLiteral("-04-01"), a + QStringLiteral("-06-30"), 10, 142, 355,
+             QStringLiteral("trois cent cinquante-cinq Euros"), QString(), 0},
+        };
+        for (const QVariantList& f : factures)
+            Sql::executer(db, chauffage, f);
+        const QString teom = QStringLiteral(
+            "INSERT INTO [Factures TEOM] ([Numero facture], [Numero personnel], [Date facture], "
+            "VLB, [Taux TEOM], [Taux frais de role], [Montant TEOM], [Montant TEOM lettre], "
+            "[libelle libre], [Montant libre]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        Sql::executer(db, teom,
+                      {QStringLiteral("7"), 10, a + QStringLiteral("-10-15"), 3000, 0.1, 0.08, 162,
+                       QStringLiteral("cent soixante-deux Euros"), QString(), 0});
+        Sql::executer(db, teom,
+                      {QStringLiteral("8"), 1, a + QStringLiteral("-10-15"), 3000, 0.1, 0.08, 162,
+                       QStringLiteral("cent soixante-douze Euros"),
+                       QStringLiteral("Frais de dossier"), 10});
+        Sql::executer(
+            db,
+            QStringLiteral("UPDATE Etablissement SET [Effectif pondere] = ?, [Droit 3] = ?, "
+                           "[Droit 4] = ? WHERE Libelle = ?"),
+            {2764, 8, 3, QStringLiteral("Lycée Victor Hugo")});
     }
+    Connexion::fermer(QStringLiteral("saisies"));
+
+    const CasPdf cas[] = {
+        {"factures de chauffage du premier trimestre",
+         {QStringLiteral("5"), QStringLiteral("--formule"),
+          QStringLiteral("{Etat_facture_chauffage.Periode}=1")},
+         {QStringLiteral("FACTURE DE CHAUFFAGE"), QStringLiteral("Facturation du chauffage"),
+          QStringLiteral("Lycée Victor Hugo"), QStringLiteral("M. LEFÈVRE Éric"),
+          QStringLiteral("du 01/01/%1 au 31/03/%1").arg(a), QStringLiteral("142,00 €"),
+          QStringLiteral("177,50 €"), QStringLiteral("cent soixante-dix-sept Euros"),
+          QStringLiteral("Ramonage de la cheminée"), QStringLiteral("45,00 €"),
+          QStringLiteral("364,50 €"), QStringLiteral("Sylvie Leroy"), QStringLiteral("Page 2 / 2")},
+         {QStringLiteral("FRANÇOIS"), QStringLiteral("Page 3")}},
+        // The invoice holds only the occupant's code: name, establishment,
+        // account and signatories come from the occupant's own row.
+        {"remboursements de la TEOM",
+         {QStringLiteral("8")},
+         {QStringLiteral("REMBOURSEMENT DE LA TEOM"), QStringLiteral("Remboursement de la TEOM"),
+          QStringLiteral("Lycée Victor Hugo"), QStringLiteral("M. LEFÈVRE Éric"),
+          QStringLiteral("Collège Jean Jaurès"), QStringLiteral("M. BONNET Christophe"),
+          QStringLiteral("3 000,00 €"), QStringLiteral("162,00 €"),
+          QStringLiteral("Frais de dossier"), QStringLiteral("172,00 €"),
+          QStringLiteral("cent soixante-douze Euros"), QStringLiteral("FR76 1007 1690 0086"),
+          QStringLiteral("Sylvie Leroy"), QStringLiteral("Page 2 / 2")},
+         {}},
+        {"effectif pondéré d'un établissement",
+         {QStringLiteral("11"), QStringLiteral("--formule"),
+          QStringLiteral("{Effectif_pondere.Libelle}=\"Lycée Victor Hugo\"")},
+         {QStringLiteral("EFFECTIF PONDÉRÉ"), QStringLiteral("Effectif pondéré"),
+          QStringLiteral("Lycée Victor Hugo"), QStringLiteral("1459"), QStringLiteral("2764"),
+          QStringLiteral("Droits ouverts au titre de l'article 3"),
+          QStringLiteral("Michel Garnier"), QStringLiteral("Page 1 / 1")},
+         {QStringLiteral("Collège Jean Jaurès")}},
+    };
+    for (const CasPdf& c : cas)
+        verifier(c);
 }
 
 // Every row of the contracts' source gets its own contract, on its own page,
@@ -247,7 +403,6 @@ TEST_F(CliRapport, UnEchecNeLaisseAucunFichier) {
          {QStringLiteral("6"), QStringLiteral("--formule"),
           QStringLiteral("{Contrat_cnas.Nom}='X'")},
          "position"},
-        {"modèle absent", {QStringLiteral("1")}, "introuvable"},
     };
     for (const CasEchec& c : cas) {
         const QString pdf = fichier(QStringLiteral("refusé.pdf"));
@@ -263,6 +418,23 @@ TEST_F(CliRapport, UnEchecNeLaisseAucunFichier) {
     EXPECT_TRUE(s.erreurs.contains(QStringLiteral("Impossible d'écrire")))
         << s.erreurs.toStdString();
     EXPECT_FALSE(QFileInfo::exists(ailleurs));
+}
+
+// Every report has its template beside the program: a copy of the program
+// without its rapports/ folder says which template it misses.
+TEST_F(CliRapport, UnModeleAbsentEstNomme) {
+    ASSERT_TRUE(QDir(dossier->path()).mkpath(QStringLiteral("sans modèles")));
+    const QString programme = fichier(QStringLiteral("sans modèles/logera-cli"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LOGERA_CLI), programme));
+    const QString pdf = fichier(QStringLiteral("sans modèle.pdf"));
+    const Sortie s = lancer(
+        {QStringLiteral("report"), base(), QStringLiteral("1"), QStringLiteral("--pdf"), pdf},
+        programme);
+    EXPECT_EQ(s.code, 1);
+    EXPECT_TRUE(s.erreurs.contains(QStringLiteral("Brouillon des releves.html")) &&
+                s.erreurs.contains(QStringLiteral("introuvable")))
+        << s.erreurs.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(pdf));
 }
 
 } // namespace

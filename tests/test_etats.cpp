@@ -4,6 +4,7 @@
 #include "reports/documentetat.h"
 #include "reports/formuleselection.h"
 #include "reports/lignesetat.h"
+#include "reports/partiesdocument.h"
 
 #include <QFile>
 #include <QLocale>
@@ -213,6 +214,48 @@ TEST_F(Etats_, NumeroHorsTableOuModeleAbsentEchouent) {
     EXPECT_THROW(html(0), LogeraError);
     EXPECT_THROW(html(21), LogeraError);
     EXPECT_THROW(html(6), LogeraError); // no template written in the folder
+}
+
+struct CasParties {
+    const char* nom;
+    const char* corps;
+    QStringList parties; // the body of each part
+};
+
+// A report is cut before each element of the body's top level that asks
+// for a new page, and nowhere else; each part stands alone, without the
+// break that would leave its first page blank.
+TEST(PartiesDocument, CoupeAuxSautsDePageDuPremierNiveau) {
+    const CasParties cas[] = {
+        {"sans saut", "<p>a</p><p>b</p>", {QStringLiteral("<p>a</p><p>b</p>")}},
+        {"deux factures",
+         "<table><tr><td>1</td></tr></table><table style=\"page-break-before: always\"><tr><td>2"
+         "</td></tr></table>",
+         {QStringLiteral("<table><tr><td>1</td></tr></table>"),
+          QStringLiteral("<table style=\"\"><tr><td>2</td></tr></table>")}},
+        {"saut dans un tableau",
+         "<table><tr><td>1</td></tr><tr style=\"page-break-before: always\"><td>2</td></tr>"
+         "</table>",
+         {QStringLiteral("<table><tr><td>1</td></tr><tr style=\"page-break-before: always\">"
+                         "<td>2</td></tr></table>")}},
+        {"balises vides et commentaire",
+         "<p>a<br>b</p><!-- <div> --><hr><div style=\"color: red; page-break-before: always\">c"
+         "</div>",
+         {QStringLiteral("<p>a<br>b</p><!-- <div> --><hr>"),
+          QStringLiteral("<div style=\"color: red; \">c</div>")}},
+        {"saut sur le premier élément",
+         "<div style=\"page-break-before: always\">a</div>",
+         {QStringLiteral("<div style=\"page-break-before: always\">a</div>")}},
+    };
+    const QString tete = QStringLiteral("<html><head><title>t</title></head><body style=\"x\">");
+    const QString fin = QStringLiteral("</body></html>");
+    for (const CasParties& c : cas) {
+        QStringList attendues;
+        for (const QString& corps : c.parties)
+            attendues << tete + corps + fin;
+        EXPECT_EQ(Etats::partiesDocument(tete + QString::fromUtf8(c.corps) + fin), attendues)
+            << c.nom;
+    }
 }
 
 } // namespace

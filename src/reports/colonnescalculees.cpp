@@ -37,9 +37,11 @@ double produit(const Operandes& o) {
 
 // In order: a figure may use those computed before it. The invoice's total
 // is what its amount in words says: rent, charges, heating and the free
-// line (the garage stays outside, as the invoice rules have it).
-const std::array<Calcul, 13>& calculs() {
-    static const std::array<Calcul, 13> liste = {{
+// line (the garage stays outside, as the invoice rules have it); a heating
+// or TEOM invoice's, its amount and the free line. A source gets the first
+// total whose operands it has.
+const std::array<Calcul, 15>& calculs() {
+    static const std::array<Calcul, 15> liste = {{
         {"Conso_edf", {"Edf_nouvel_index", "Edf_ancien_index"}, difference},
         {"Conso_edf_hc", {"Edf_hc_nouvel_index", "Edf_hc_ancien_index"}, difference},
         {"Conso_gaz", {"Gaz_nouvel_index", "Gaz_ancien_index"}, difference},
@@ -56,6 +58,8 @@ const std::array<Calcul, 13>& calculs() {
          somme},
         {"Solde_charges", {"Montant_prestations", "Avance charge total"}, difference},
         {"Total", {"Loyer", "Montant charge", "Montant chauffage", "Montant libre"}, somme},
+        {"Total", {"Montant", "Montant libre"}, somme},
+        {"Total", {"Montant TEOM", "Montant libre"}, somme},
     }};
     return liste;
 }

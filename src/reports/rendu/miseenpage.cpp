@@ -1,6 +1,7 @@
 #include "miseenpage.h"
 
 #include "common/logeraerror.h"
+#include "reports/partiesdocument.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextDocument>
+#include <memory>
+#include <vector>
 
 namespace Etats {
 
@@ -46,34 +49,45 @@ int dessiner(const DocumentEtat& document, QPagedPaintDevice& appareil,
     const QRect zone = appareil.pageLayout().paintRectPixels(appareil.logicalDpiX());
     const qreal pied = mmVersPixels(PiedMm, appareil);
 
-    // Laid out at the device's own resolution, so that what is measured is
-    // what is drawn.
-    QTextDocument texte;
-    texte.documentLayout()->setPaintDevice(&appareil);
+    // Each part laid out on its own, at the device's own resolution so that
+    // what is measured is what is drawn; the pages are counted before any
+    // is drawn, for the footers.
+    const QSizeF page(zone.width(), zone.height() - pied);
     QFont police(Police);
     police.setPointSizeF(10);
-    texte.setDefaultFont(police);
-    texte.setDocumentMargin(0);
-    texte.setHtml(document.html);
-    const QSizeF page(zone.width(), zone.height() - pied);
-    texte.setPageSize(page);
-    const int pages = texte.pageCount();
+    std::vector<std::unique_ptr<QTextDocument>> parties;
+    int pages = 0;
+    for (const QString& html : partiesDocument(document.html)) {
+        auto texte = std::make_unique<QTextDocument>();
+        texte->documentLayout()->setPaintDevice(&appareil);
+        texte->setDefaultFont(police);
+        texte->setDocumentMargin(0);
+        texte->setHtml(html);
+        texte->setPageSize(page);
+        pages += texte->pageCount();
+        parties.push_back(std::move(texte));
+    }
 
     QPainter p(&appareil);
     if (!p.isActive())
         throw LogeraError(
             NumeroErreur::Generique,
             QStringLiteral("Impossible de dessiner l'état « %1 ».").arg(document.titre));
-    for (int i = 0; i < pages; ++i) {
-        if (i > 0)
-            appareil.newPage();
-        p.save();
-        p.translate(0, -i * page.height());
-        texte.drawContents(&p, QRectF(QPointF(0, i * page.height()), page));
-        p.restore();
-        dessinerPied(p, QRectF(0, page.height(), page.width(), pied), document.titre, i + 1, pages);
-        if (progression)
-            progression(i + 1, pages);
+    int numero = 0;
+    for (const auto& texte : parties) {
+        for (int i = 0; i < texte->pageCount(); ++i) {
+            if (numero > 0)
+                appareil.newPage();
+            ++numero;
+            p.save();
+            p.translate(0, -i * page.height());
+            texte->drawContents(&p, QRectF(QPointF(0, i * page.height()), page));
+            p.restore();
+            dessinerPied(p, QRectF(0, page.height(), page.width(), pied), document.titre, numero,
+                         pages);
+            if (progression)
+                progression(numero, pages);
+        }
     }
     return pages;
 }

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <memory>
 
 namespace {
@@ -66,6 +67,9 @@ void Impression(QWidget* parent, const QSqlDatabase& db, int numero, const QStri
                      [apercu, document](QPrinter* imprimante) {
                          dessinerApercu(apercu, *document, imprimante);
                      });
+    // Large enough to read a page at once.
+    if (const QScreen* ecran = apercu->screen())
+        apercu->resize(ecran->availableGeometry().size() * 0.85);
     if (modal) {
         apercu->exec();
         return;

@@ -1,0 +1,194 @@
+#include "common/session.h"
+#include "db/sql.h"
+#include "fenetresmodales.h"
+#include "fixture.h"
+#include "messagesenregistres.h"
+#include "reports/tableetats.h"
+#include "reports/ui/etatcontrat.h"
+#include "reports/ui/impression.h"
+#include "reports/ui/optionsimpression.h"
+#include "shell/chargementsession.h"
+#include "shell/ui/frmmain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLocale>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// The previews open as windows of their own.
+QList<QPrintPreviewDialog*> apercus() {
+    QList<QPrintPreviewDialog*> r;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* a = qobject_cast<QPrintPreviewDialog*>(w); a && a->isVisible())
+            r << a;
+    return r;
+}
+
+void fermerApercus() {
+    for (QPrintPreviewDialog* a : apercus())
+        a->close();
+    QApplication::processEvents();
+}
+
+// A demo base with a year of rent invoices, French formats.
+class Impression_ : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Session::reinitialiser();
+        Session::courante().Connexion = base.nomConnexion();
+        Session::courante().appliquerLocale(QLocale(QLocale::French, QLocale::France),
+                                            QStringLiteral("€"));
+        DonneesDemo::creer(base.db(), {6, 2026, DonneesDemo::Options().graine}, QDate(2027, 1, 1));
+    }
+    void TearDown() override {
+        fermerApercus();
+        Session::reinitialiser();
+    }
+
+    // The standard box of a failed run, and nothing opened.
+    void attendreEchec(const std::string& cas) {
+        ASSERT_EQ(messages.recus.size(), 1u) << cas;
+        const QString texte = messages.recus.front().texte;
+        EXPECT_TRUE(texte.contains(QStringLiteral("Procédure : Impression"))) << cas;
+        EXPECT_TRUE(texte.contains(QStringLiteral("Module : Declarations"))) << cas;
+        EXPECT_TRUE(apercus().isEmpty()) << cas;
+        messages.recus.clear();
+    }
+
+    BaseTemporaire base{-1, 2026};
+    MessagesEnregistres messages;
+};
+
+// Every number of the table opens its template in a preview titled as the
+// table says.
+TEST_F(Impression_, ChaqueNumeroOuvreSonApercu) {
+    for (int numero = 1; numero <= 20; ++numero) {
+        Impression(nullptr, base.db(), numero, {});
+        const QList<QPrintPreviewDialog*> ouverts = apercus();
+        ASSERT_EQ(ouverts.size(), 1) << numero;
+        EXPECT_EQ(ouverts.front()->windowTitle(), Etats::etat(numero)->titre) << numero;
+        EXPECT_GE(ouverts.front()->findChild<QPrintPreviewWidget*>()->pageCount(), 1) << numero;
+        EXPECT_TRUE(messages.recus.empty())
+            << numero << " : " << messages.recus.front().texte.toStdString();
+        messages.recus.clear();
+        fermerApercus();
+    }
+}
+
+TEST_F(Impression_, UnEchecMontreLaBoiteStandardEtNOuvreRien) {
+    Impression(nullptr, base.db(), 0, {});
+    attendreEchec("numéro 0");
+    Impression(nullptr, base.db(), 21, {});
+    attendreEchec("numéro 21");
+    Impression(nullptr, base.db(), 6, QStringLiteral("{Etat_facture_loyer.Mois="));
+    attendreEchec("formule incomplète");
+    Impression(nullptr, base.db(), 6, QStringLiteral("{Etat_facture_loyer.Mois}=1; DROP TABLE x"));
+    attendreEchec("formule suivie d'une instruction");
+}
+
+// The contract dialog lists everyone first, then each person the contract
+// concerns; it stays open after "OK", which prints again with the same
+// options.
+TEST_F(Impression_, LeDialogueDeContratResteOuvert) {
+    EtatContrat dialogue(EtatContrat::Genre::Concession, base.db());
+    auto* liste = dialogue.findChild<QComboBox*>(QStringLiteral("Liste_personnel"));
+    ASSERT_NE(liste, nullptr);
+    const qsizetype concernes =
+        Sql::valeur(base.db(), QStringLiteral("SELECT count(*) FROM Personnel WHERE Attribut > 0"))
+            .toLongLong();
+    ASSERT_GT(concernes, 0);
+    EXPECT_EQ(liste->count(), concernes + 1);
+    EXPECT_EQ(liste->itemText(0), QStringLiteral("Tout le monde (0)"));
+    EXPECT_EQ(liste->currentIndex(), 0);
+    EXPECT_TRUE(liste->itemText(1).endsWith(u')'));
+    for (const char* nom : {"Date_proposition", "Date_conseil"})
+        EXPECT_EQ(dialogue.findChild<QDateEdit*>(QString::fromLatin1(nom))->date(),
+                  QDate::currentDate());
+    dialogue.show();
+
+    int imprimes = 0;
+    for (int fois = 0; fois < 2; ++fois) {
+        quandOuverte<QPrintPreviewDialog>([&](QPrintPreviewDialog* apercu) {
+            EXPECT_EQ(apercu->windowTitle(), QStringLiteral("Impression du contrat de concession"));
+            ++imprimes;
+            apercu->reject();
+        });
+        dialogue.findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
+    }
+    EXPECT_EQ(imprimes, 2);
+    EXPECT_TRUE(dialogue.isVisible());
+    EXPECT_TRUE(messages.recus.empty());
+}
+
+TEST_F(Impression_, LeTypeDImpressionDonneLeNumeroOuZero) {
+    struct Cas {
+        const char* option;
+        const char* bouton;
+        int attendu;
+    } cas[] = {
+        {"Option1", "OKButton", 6}, {"Option2", "OKButton", 15}, {"Option2", "CancelButton", 0}};
+    for (const Cas& c : cas) {
+        Etat_type_impression dialogue;
+        EXPECT_EQ(dialogue.windowTitle(), QStringLiteral("Type d'impression"));
+        dialogue.show();
+        dialogue.findChild<QRadioButton*>(QString::fromLatin1(c.option))->setChecked(true);
+        dialogue.findChild<QPushButton*>(QString::fromLatin1(c.bouton))->click();
+        EXPECT_EQ(dialogue.Type_impression, c.attendu) << c.option << c.bouton;
+        EXPECT_FALSE(dialogue.isVisible());
+        EXPECT_TRUE(apercus().isEmpty());
+    }
+}
+
+// An empty establishment table is told in the activation step's box; the
+// list stays empty.
+TEST_F(Impression_, SansEtablissementLaListeResteVide) {
+    BaseTemporaire vide{-1, 2026};
+    OptionsImpression dialogue(OptionsImpression::Etat_registre_prestation(), vide.db());
+    dialogue.show();
+    EXPECT_EQ(dialogue.findChild<QComboBox*>(QStringLiteral("Liste_etablissement"))->count(), 0);
+    ASSERT_EQ(messages.recus.size(), 1u);
+    EXPECT_EQ(messages.recus.front().texte,
+              QStringLiteral("Erreur3021 (Aucun enregistrement en cours.) dans la procédure "
+                             "Form_Activate - Feuille Etat_registre_prestation"));
+    dialogue.reject();
+}
+
+// The menu's printing commands: the registers open their options with the
+// establishments listed, the first chosen; the sums due print at once.
+TEST_F(Impression_, LesCommandesDuMenuImpriment) {
+    ChargementSession::lireSysteme(base.db(), Session::courante());
+    frmMain fenetre;
+    fenetre.MDIForm_Load();
+    fenetre.show();
+    bool ouvert = false;
+    quandOuverte<OptionsImpression>([&](OptionsImpression* d) {
+        ouvert = true;
+        EXPECT_EQ(d->objectName(), QStringLiteral("Etat_registre_prestation"));
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Options d'impression"));
+        auto* liste = d->findChild<QComboBox*>(QStringLiteral("Liste_etablissement"));
+        EXPECT_GT(liste->count(), 1);
+        EXPECT_EQ(liste->currentIndex(), 0);
+        EXPECT_TRUE(d->findChild<QRadioButton*>(QStringLiteral("Option1"))->isChecked());
+        d->reject();
+    });
+    QAction* registre = fenetre.commande(QStringLiteral("Edition3"));
+    ASSERT_TRUE(registre->isEnabled());
+    registre->trigger();
+    EXPECT_TRUE(ouvert);
+
+    fenetre.commande(QStringLiteral("Facturation_charge"))->trigger();
+    const QList<QPrintPreviewDialog*> ouverts = apercus();
+    ASSERT_EQ(ouverts.size(), 1);
+    EXPECT_EQ(ouverts.front()->windowTitle(),
+              QStringLiteral("Etat des sommes dues au titre des charges"));
+    EXPECT_TRUE(messages.recus.empty());
+}
+
+} // namespace
