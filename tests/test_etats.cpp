@@ -181,6 +181,27 @@ TEST_F(Etats_, SelectionEtGroupesDuModele) {
     EXPECT_EQ(html(14, QStringLiteral("{Etat_recap_facture_loyer.Mois}>3")), attendu);
 }
 
+// A template's sort orders the records in French, case and accents aside,
+// and keeps the source's order between equals.
+TEST_F(Etats_, LeTriDuModeleEstFrancais) {
+    Sql::executer(base.db(), QStringLiteral("UPDATE Personnel SET Nom = CASE [Code personnel] "
+                                            "WHEN 1 THEN 'éLIE' WHEN 2 THEN 'Emery' WHEN 3 "
+                                            "THEN 'de Villiers' ELSE Nom END"));
+    modele(QStringLiteral("Etat recapitulatif des personnes"),
+           "<meta name=\"tri\" content=\"Nom, Prénom\">{{#lignes}}{{Nom}} {{Prénom}};{{/lignes}}");
+    QStringList noms;
+    QSqlQuery q = Sql::executer(
+        base.db(), QStringLiteral("SELECT Nom || ' ' || Prénom FROM [Etat recapitulatif des "
+                                  "avantages en natures 2003] ORDER BY Nom, Prénom"));
+    while (Sql::suivant(q))
+        noms << q.value(0).toString();
+    ASSERT_GT(noms.size(), 3);
+    const QString rendu = html(16);
+    EXPECT_TRUE(rendu.endsWith(noms.join(u';') + u';')) << rendu.toStdString();
+    EXPECT_LT(rendu.indexOf(QStringLiteral("de Villiers")), rendu.indexOf(QStringLiteral("éLIE")));
+    EXPECT_LT(rendu.indexOf(QStringLiteral("éLIE")), rendu.indexOf(QStringLiteral("Emery")));
+}
+
 // Each invoice carries, as its detail, the unpaid invoices of its own
 // person and of nobody else.
 TEST_F(Etats_, LeSousEtatSuitLaPersonneDeChaqueFacture) {
