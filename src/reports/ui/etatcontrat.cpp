@@ -5,27 +5,23 @@
 #include "db/sql.h"
 #include "invoicing/recherchecode.h"
 #include "reports/formulesimpression.h"
+#include "reports/ui/cadresimpression.h"
 #include "reports/ui/impression.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDialogButtonBox>
-#include <QGroupBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 
-QDateEdit* cadreDate(QWidget* parent, QVBoxLayout* disposition, const QString& titre,
-                     const QString& nom) {
-    auto* cadre = new QGroupBox(titre, parent);
-    auto* ligne = new QVBoxLayout(cadre);
-    auto* date = new QDateEdit(QDate::currentDate(), cadre);
+// A date picker set to today, in its frame.
+QDateEdit* cadreDate(QVBoxLayout* disposition, const QString& titre, const QString& nom) {
+    auto* date = new QDateEdit(QDate::currentDate());
     date->setObjectName(nom);
     date->setCalendarPopup(true);
     date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    ligne->addWidget(date);
-    disposition->addWidget(cadre);
+    CadresImpression::placerDansUnCadre(disposition, titre, date);
     return date;
 }
 
@@ -41,29 +37,15 @@ EtatContrat::EtatContrat(Genre genre, const QSqlDatabase& db, QWidget* parent)
     setModal(true);
     auto* disposition = new QVBoxLayout(this);
     if (concession)
-        m_proposition = cadreDate(this, disposition, QStringLiteral("Date de la proposition"),
+        m_proposition = cadreDate(disposition, QStringLiteral("Date de la proposition"),
                                   QStringLiteral("Date_proposition"));
-    m_conseil = cadreDate(this, disposition, QStringLiteral("Date du conseil d'administration"),
+    m_conseil = cadreDate(disposition, QStringLiteral("Date du conseil d'administration"),
                           QStringLiteral("Date_conseil"));
-
-    auto* cadre = new QGroupBox(QStringLiteral("Personnes concernées"), this);
-    auto* ligne = new QVBoxLayout(cadre);
-    m_personnes = new QComboBox(cadre);
-    m_personnes->setObjectName(QStringLiteral("Liste_personnel"));
-    m_personnes->setMinimumContentsLength(30);
-    ligne->addWidget(m_personnes);
-    disposition->addWidget(cadre);
-
-    auto* boutons = new QDialogButtonBox(this);
-    QPushButton* ok = boutons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OKButton"));
-    ok->setDefault(true);
-    QPushButton* annuler =
-        boutons->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole);
-    annuler->setObjectName(QStringLiteral("CancelButton"));
-    disposition->addWidget(boutons);
-    connect(ok, &QPushButton::clicked, this, &EtatContrat::OKButton_Click);
-    connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
+    m_personnes = CadresImpression::liste(QStringLiteral("Liste_personnel"));
+    CadresImpression::placerDansUnCadre(disposition, QStringLiteral("Personnes concernées"),
+                                        m_personnes);
+    connect(CadresImpression::boutonsOkAnnuler(this, disposition), &QPushButton::clicked, this,
+            &EtatContrat::OKButton_Click);
 
     Form_Load();
 }

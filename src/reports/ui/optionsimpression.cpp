@@ -4,11 +4,11 @@
 #include "common/messageservice.h"
 #include "db/sql.h"
 #include "reports/formulesimpression.h"
+#include "reports/ui/cadresimpression.h"
 #include "reports/ui/impression.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -54,25 +54,12 @@ OptionsImpression::OptionsImpression(const Modele& modele, const QSqlDatabase& d
     disposition->addWidget(cadre);
 
     if (modele.etablissement) {
-        auto* cadreEtablissement = new QGroupBox(QStringLiteral("Etablissement"), this);
-        auto* ligne = new QVBoxLayout(cadreEtablissement);
-        m_etablissements = new QComboBox(cadreEtablissement);
-        m_etablissements->setObjectName(QStringLiteral("Liste_etablissement"));
-        m_etablissements->setMinimumContentsLength(30);
-        ligne->addWidget(m_etablissements);
-        disposition->addWidget(cadreEtablissement);
+        m_etablissements = CadresImpression::liste(QStringLiteral("Liste_etablissement"));
+        CadresImpression::placerDansUnCadre(disposition, QStringLiteral("Etablissement"),
+                                            m_etablissements);
     }
-
-    auto* boutons = new QDialogButtonBox(this);
-    QPushButton* ok = boutons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OKButton"));
-    ok->setDefault(true);
-    QPushButton* annuler =
-        boutons->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole);
-    annuler->setObjectName(QStringLiteral("CancelButton"));
-    disposition->addWidget(boutons);
-    connect(ok, &QPushButton::clicked, this, &OptionsImpression::OKButton_Click);
-    connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
+    connect(CadresImpression::boutonsOkAnnuler(this, disposition), &QPushButton::clicked, this,
+            &OptionsImpression::OKButton_Click);
 }
 
 void OptionsImpression::showEvent(QShowEvent* event) {
