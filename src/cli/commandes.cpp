@@ -12,6 +12,7 @@
 #include "db/schemadef.h"
 #include "db/sql.h"
 #include "db/transaction.h"
+#include "headcount/effectifpondere.h"
 #include "invoicing/creationfactureloyer.h"
 #include "invoicing/nb2mot.h"
 #include "invoicing/numerotation.h"
@@ -363,6 +364,41 @@ int rapport(const QStringList& arguments, QTextStream& sortie) {
         const Etats::DocumentEtat document = Etats::composer(db, demande);
         Etats::ecrirePdf(document, pdf);
         sortie << QStringLiteral("État écrit : %1\n").arg(pdf);
+        return 0;
+    });
+}
+
+int effectifPondere(const QStringList& arguments, QTextStream& sortie) {
+    using EffectifPondere::Categorie;
+    const QString usageVerbe = QStringLiteral(
+        "headcount CHEMIN --etablissement CODE [--total N] [--interne N] [--interne-autre N] "
+        "[--demi N] [--demi-autre N] [--industriel N] [--agricole N] [--special N]");
+    // Each count's option is its column's name in lower case, hyphenated.
+    const auto option = [](const Categorie& c) {
+        return QStringLiteral("--") + c.colonne.toLower().replace(u' ', u'-');
+    };
+    const QString etablissement = QStringLiteral("--etablissement");
+    QStringList options = {etablissement};
+    for (const Categorie& c : EffectifPondere::categories())
+        options << option(c);
+    const Arguments a = analyser(arguments, options);
+    if (a.positionnels.size() != 1 || !a.options.contains(etablissement))
+        usage(usageVerbe);
+    const int code = entier(a, etablissement, 0, 1);
+    // Every count given is checked before the file is opened.
+    QList<std::pair<int EffectifPondere::Effectifs::*, int>> saisis;
+    for (const Categorie& c : EffectifPondere::categories())
+        if (a.options.contains(option(c)))
+            saisis.append({c.nombre, EffectifPondere::lireEffectif(a.options.value(option(c)), c)});
+    return surLaBase(a.positionnels, usageVerbe, [&](const QSqlDatabase& db) {
+        const EffectifPondere::Resultat r =
+            EffectifPondere::enregistrer(db, code, [&](EffectifPondere::Effectifs& e) {
+                for (const auto& [nombre, valeur] : saisis)
+                    e.*nombre = valeur;
+            });
+        sortie << QStringLiteral("Effectif pondéré : %1\n").arg(r.effectifPondere)
+               << QStringLiteral("Droits ouverts au titre de l'article 3 : %1\n").arg(r.droit3)
+               << QStringLiteral("Droits ouverts au titre de l'article 4 : %1\n").arg(r.droit4);
         return 0;
     });
 }

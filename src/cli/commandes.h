@@ -16,5 +16,6 @@ int premierDemarrage(const QStringList& arguments, QTextStream& sortie);
 int enLettres(const QStringList& arguments, QTextStream& sortie);
 int factureLoyer(const QStringList& arguments, QTextStream& sortie);
 int rapport(const QStringList& arguments, QTextStream& sortie);
+int effectifPondere(const QStringList& arguments, QTextStream& sortie);
 
 } // namespace Commandes

@@ -44,7 +44,14 @@ const char* const Aide =
     "facture\n"
     "                                           pour la même période, sauf avec --encore\n"
     "  report CHEMIN NUMERO [--formule TEXTE] [--valeur NOM=VALEUR]... --pdf FICHIER\n"
-    "                                           écrit l'état de ce numéro (1 à 20) en PDF\n";
+    "                                           écrit l'état de ce numéro (1 à 20) en PDF\n"
+    "  headcount CHEMIN --etablissement CODE [--total N] [--interne N] [--interne-autre N]\n"
+    "            [--demi N] [--demi-autre N] [--industriel N] [--agricole N] [--special N]\n"
+    "                                           enregistre les effectifs donnés (les autres "
+    "gardent\n"
+    "                                           leur valeur), calcule, enregistre et écrit "
+    "l'effectif\n"
+    "                                           pondéré et les droits des articles 3 et 4\n";
 
 // Only the report draws: it alone needs fonts and a (hidden) display, so the
 // other verbs start without them.
@@ -96,6 +103,7 @@ int main(int argc, char* argv[]) {
         {QStringLiteral("words"), Commandes::enLettres},
         {QStringLiteral("invoice-rent"), Commandes::factureLoyer},
         {QStringLiteral("report"), Commandes::rapport},
+        {QStringLiteral("headcount"), Commandes::effectifPondere},
     };
     const auto verbe = verbes.find(arguments[0]);
     if (verbe == verbes.end()) {
