@@ -6,6 +6,7 @@
 #include "reports/lignesetat.h"
 #include "reports/partiesdocument.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -229,6 +230,28 @@ TEST_F(Etats_, LeSousEtatSuitLaPersonneDeChaqueFacture) {
     }
     ASSERT_FALSE(attendu.isEmpty());
     EXPECT_TRUE(html(6, QStringLiteral("{Etat_facture_loyer.Mois}=3")).endsWith(attendu));
+}
+
+// A shared block is included where the template names it and sees the
+// record it is in; a block the folder lacks stops the report, named.
+TEST_F(Etats_, LesBlocsCommunsSontInclus) {
+    ASSERT_TRUE(QDir(modeles.path()).mkpath(QStringLiteral("communs")));
+    QFile bloc(modeles.filePath(QStringLiteral("communs/facture.html")));
+    ASSERT_TRUE(bloc.open(QIODevice::WriteOnly));
+    bloc.write("[{{Numero_facture}}]");
+    bloc.close();
+    modele(QStringLiteral("Facture du loyer"), "{{#lignes}}{{> facture}}{{/lignes}}");
+    EXPECT_EQ(html(6, QStringLiteral("{Etat_facture_loyer.Numero facture}='3-1'")),
+              QStringLiteral("[3-1]"));
+
+    modele(QStringLiteral("Facture du loyer"), "{{#lignes}}{{> absent}}{{/lignes}}");
+    try {
+        html(6);
+        ADD_FAILURE() << "un bloc absent doit arrêter l'état";
+    } catch (const LogeraError& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("absent.html")))
+            << e.description().toStdString();
+    }
 }
 
 TEST_F(Etats_, NumeroHorsTableOuModeleAbsentEchouent) {

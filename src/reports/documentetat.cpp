@@ -70,6 +70,22 @@ std::optional<DetailEtat> lireDetail(const QSqlDatabase& db, const QString& mode
     return detail;
 }
 
+// The blocks several templates print alike (the establishment's letterhead,
+// the payment box, the signatures), one file each in communs/ beside the
+// templates, which a template includes with {{> nom}}. A block the template
+// names and the folder lacks is an error, not a blank.
+void ajouterCommuns(kainjow::mustache::data& donnees, const QString& modele,
+                    const QString& dossier) {
+    static const QRegularExpression inclusion(QStringLiteral(R"(\{\{>\s*([^}\s]+)\s*\}\})"));
+    const QDir communs(QDir(dossier).filePath(QStringLiteral("communs")));
+    for (auto it = inclusion.globalMatch(modele); it.hasNext();) {
+        const QString nom = it.next().captured(1);
+        const std::string texte =
+            lireModele(communs.filePath(nom + QStringLiteral(".html"))).toStdString();
+        donnees.set(nom.toStdString(), kainjow::mustache::partial([texte] { return texte; }));
+    }
+}
+
 } // namespace
 
 QString dossierModeles() {
@@ -104,7 +120,9 @@ DocumentEtat composer(const QSqlDatabase& db, const DemandeEtat& demande, const 
                                   detail ? &*detail : nullptr, demande.valeurs};
     DocumentEtat document;
     document.titre = etat->titre;
-    document.html = QString::fromStdString(gabarit.render(contexte(lignes, parametres)));
+    kainjow::mustache::data donnees = contexte(lignes, parametres);
+    ajouterCommuns(donnees, modele, dossier);
+    document.html = QString::fromStdString(gabarit.render(donnees));
     document.paysage = meta(modele, QStringLiteral("orientation")) == QLatin1String("paysage");
     return document;
 }
