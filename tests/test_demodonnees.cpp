@@ -3,6 +3,7 @@
 #include "db/dbvalues.h"
 #include "db/sql.h"
 #include "fixture.h"
+#include "headcount/effectifpondere.h"
 #include "invoicing/nb2mot.h"
 #include "messagesenregistres.h"
 
@@ -69,6 +70,27 @@ TEST_F(Demo, NecessiteDeServiceEtOccupantsPayants) {
     // The TEOM is paid by some paying occupants, and only by them.
     EXPECT_GT(compter("soumis_teom <> 0"), 0);
     EXPECT_EQ(compter("soumis_teom <> 0 AND Attribut > 0"), 0);
+}
+
+// Each establishment's weighted headcount and rights agree with its counts,
+// so that its printed headcount is one a bursar could check.
+TEST_F(Demo, EffectifPondereDesEtablissements) {
+    QSqlQuery q = Sql::executer(s_base->db(),
+                                QStringLiteral("SELECT [Code établissement], [Effectif pondere], "
+                                               "[Droit 3], [Droit 4] FROM Etablissement"));
+    int etablissements = 0;
+    while (q.next()) {
+        const int code = q.value(0).toInt();
+        const EffectifPondere::Resultat attendu =
+            EffectifPondere::calculer(EffectifPondere::lire(s_base->db(), code));
+        EXPECT_GT(attendu.effectifPondere, 0) << code;
+        EXPECT_EQ(
+            (EffectifPondere::Resultat{q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()}),
+            attendu)
+            << code;
+        ++etablissements;
+    }
+    EXPECT_GT(etablissements, 1);
 }
 
 TEST_F(Demo, NomsAvecApostropheAccentsEtParticule) {

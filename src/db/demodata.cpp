@@ -6,6 +6,7 @@
 #include "transaction.h"
 
 #include "benefits/recalcul.h"
+#include "headcount/effectifpondere.h"
 
 #include <QDate>
 #include <QRandomGenerator>
@@ -174,9 +175,10 @@ void ecrireEtablissements(const QSqlDatabase& db, Tirage& t, int nombre) {
         const QString libelle =
             type + QLatin1Char(' ') + Patrons[i % Patrons.size()] +
             (i >= Patrons.size() ? QStringLiteral(" %1").arg(i / Patrons.size() + 1) : QString());
-        const int total = t.entier(350, 1800);
-        const int interne = type == QLatin1String("Collège") ? 0 : t.entier(0, 180);
-        const QVariantList valeurs = {
+        EffectifPondere::Effectifs effectifs;
+        effectifs.total = t.entier(350, 1800);
+        effectifs.interne = type == QLatin1String("Collège") ? 0 : t.entier(0, 180);
+        QVariantList valeurs = {
             QStringLiteral("0%1%2").arg(69 + i % 5).arg(1000 + i, 4, 10, QLatin1Char('0')) +
                 QChar(u'A' + i % 26),
             libelle,
@@ -198,17 +200,18 @@ void ecrireEtablissements(const QSqlDatabase& db, Tirage& t, int nombre) {
                                              : QStringLiteral("Le proviseur"),
             t.parmi(PrenomsM) + QLatin1Char(' ') + t.parmi(Noms),
             t.entier(1, 2),
-            total,
-            interne,
-            interne / 10,
-            total / 2,
-            t.entier(0, 40),
-            type == QLatin1String("Lycée professionnel") ? t.entier(100, 400) : 0,
-            0,
-            t.entier(0, 30),
-            0,
-            0,
-            0,
+        };
+        effectifs.interneAutre = effectifs.interne / 10;
+        effectifs.demi = effectifs.total / 2;
+        effectifs.demiAutre = t.entier(0, 40);
+        effectifs.industriel =
+            type == QLatin1String("Lycée professionnel") ? t.entier(100, 400) : 0;
+        effectifs.special = t.entier(0, 30);
+        const EffectifPondere::Resultat droits = EffectifPondere::calculer(effectifs);
+        valeurs << effectifs.total << effectifs.interne << effectifs.interneAutre << effectifs.demi
+                << effectifs.demiAutre << effectifs.industriel << effectifs.agricole
+                << effectifs.special << droits.effectifPondere << droits.droit3 << droits.droit4;
+        valeurs << QVariantList{
             QStringLiteral("Lyon"),
             type == QLatin1String("Collège") ? QStringLiteral("Département")
                                              : QStringLiteral("Région"),
