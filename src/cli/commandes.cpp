@@ -7,6 +7,7 @@
 #include "db/connexion.h"
 #include "db/creationbase.h"
 #include "db/datasource.h"
+#include "db/dbvalues.h"
 #include "db/demodata.h"
 #include "db/majbase.h"
 #include "db/schemadef.h"
@@ -16,6 +17,7 @@
 #include "invoicing/creationfactureloyer.h"
 #include "invoicing/nb2mot.h"
 #include "invoicing/numerotation.h"
+#include "reference/constantes.h"
 #include "reports/documentetat.h"
 #include "reports/rendu/miseenpage.h"
 #include "reports/valeursnommees.h"
@@ -317,10 +319,10 @@ int factureLoyer(const QStringList& arguments, QTextStream& sortie) {
 
 namespace {
 
-// Takes every "--valeur NOM=VALEUR" out of the arguments (the option may
+// Takes every "OPTION NOM=VALEUR" out of the arguments (the option may
 // repeat) into `valeurs`; gives back the rest.
-QStringList valeursNommees(const QStringList& arguments, QMap<QString, QString>& valeurs) {
-    const QString option = QStringLiteral("--valeur");
+QStringList affectations(const QStringList& arguments, const QString& option,
+                         QMap<QString, QString>& valeurs) {
     QStringList reste;
     for (int i = 0; i < arguments.size(); ++i) {
         if (arguments[i] != option) {
@@ -331,7 +333,7 @@ QStringList valeursNommees(const QStringList& arguments, QMap<QString, QString>&
         const qsizetype egal = affectation.indexOf(u'=');
         if (egal <= 0)
             throw LogeraError(NumeroErreur::Generique,
-                              QStringLiteral("--valeur attend NOM=VALEUR."));
+                              option + QStringLiteral(" attend NOM=VALEUR."));
         valeurs.insert(affectation.left(egal).trimmed(), affectation.mid(egal + 1));
     }
     return reste;
@@ -343,8 +345,9 @@ int rapport(const QStringList& arguments, QTextStream& sortie) {
     const QString usageVerbe = QStringLiteral(
         "report CHEMIN NUMERO [--formule TEXTE] [--valeur NOM=VALEUR]... --pdf FICHIER");
     Etats::DemandeEtat demande;
-    const Arguments a = analyser(valeursNommees(arguments, demande.valeurs),
-                                 {QStringLiteral("--formule"), QStringLiteral("--pdf")});
+    const Arguments a =
+        analyser(affectations(arguments, QStringLiteral("--valeur"), demande.valeurs),
+                 {QStringLiteral("--formule"), QStringLiteral("--pdf")});
     if (a.positionnels.size() != 2 || !a.options.contains(QStringLiteral("--pdf")))
         usage(usageVerbe);
     bool ok = false;
@@ -399,6 +402,56 @@ int effectifPondere(const QStringList& arguments, QTextStream& sortie) {
         sortie << QStringLiteral("Effectif pondéré : %1\n").arg(r.effectifPondere)
                << QStringLiteral("Droits ouverts au titre de l'article 3 : %1\n").arg(r.droit3)
                << QStringLiteral("Droits ouverts au titre de l'article 4 : %1\n").arg(r.droit4);
+        return 0;
+    });
+}
+
+namespace {
+
+// A stored setting as the user would type it back: numbers in full with
+// the session's decimal separator, switches as Oui/Non, days as dd/MM/yyyy.
+QString texteParametre(const Parametres::Parametre& p, const QVariant& valeur) {
+    if (valeur.isNull())
+        return {};
+    switch (p.nature) {
+    case Parametres::Nature::Booleen:
+        return ValeursBase::booleen(valeur) ? QStringLiteral("Oui") : QStringLiteral("Non");
+    case Parametres::Nature::Nombre:
+        return QString::number(ValeursBase::nombre(valeur), 'g', 15)
+            .replace(u'.', Session::courante().Separateur_decimal);
+    case Parametres::Nature::Date:
+        return Session::formatDate(ValeursBase::date(valeur));
+    default:
+        return valeur.toString();
+    }
+}
+
+} // namespace
+
+int constantes(const QStringList& arguments, QTextStream& sortie) {
+    const QString usageVerbe = QStringLiteral("constants CHEMIN [--set \"COLONNE=VALEUR\"]...");
+    QMap<QString, QString> changements;
+    const Arguments a = analyser(affectations(arguments, QStringLiteral("--set"), changements), {});
+    if (a.positionnels.size() != 1)
+        usage(usageVerbe);
+    appliquerSymbole(a);
+    QHash<QString, QVariant> saisies;
+    for (auto it = changements.cbegin(); it != changements.cend(); ++it)
+        saisies.insert(it.key(), it.value());
+    return surLaBase(a.positionnels, usageVerbe, [&](const QSqlDatabase& db) {
+        if (!saisies.isEmpty()) {
+            const Declarations::BilanTraitement b = GestionConstantes::enregistrer(db, saisies);
+            if (b.interrompu)
+                interrompu(QStringLiteral("Recalcul interrompu"), b,
+                           QStringLiteral("les constantes n'ont pas été modifiées."));
+            sortie << QStringLiteral("Constantes enregistrées ; recalcul terminé : %1 fiches.\n")
+                          .arg(b.traites);
+            return 0;
+        }
+        const QHash<QString, QVariant> valeurs = GestionConstantes::lire(db);
+        for (const Parametres::Parametre& p : GestionConstantes::parametres())
+            sortie << p.colonne << QLatin1Char('=') << texteParametre(p, valeurs.value(p.colonne))
+                   << QLatin1Char('\n');
         return 0;
     });
 }

@@ -17,5 +17,6 @@ int enLettres(const QStringList& arguments, QTextStream& sortie);
 int factureLoyer(const QStringList& arguments, QTextStream& sortie);
 int rapport(const QStringList& arguments, QTextStream& sortie);
 int effectifPondere(const QStringList& arguments, QTextStream& sortie);
+int constantes(const QStringList& arguments, QTextStream& sortie);
 
 } // namespace Commandes

@@ -51,7 +51,12 @@ const char* const Aide =
     "gardent\n"
     "                                           leur valeur), calcule, enregistre et écrit "
     "l'effectif\n"
-    "                                           pondéré et les droits des articles 3 et 4\n";
+    "                                           pondéré et les droits des articles 3 et 4\n"
+    "  constants CHEMIN [--set \"COLONNE=VALEUR\"]...\n"
+    "                                           écrit les constantes (COLONNE=VALEUR), ou "
+    "modifie les\n"
+    "                                           colonnes nommées puis recalcule toutes les "
+    "fiches\n";
 
 // Only the report draws: it alone needs fonts and a (hidden) display, so the
 // other verbs start without them.
@@ -104,6 +109,7 @@ int main(int argc, char* argv[]) {
         {QStringLiteral("invoice-rent"), Commandes::factureLoyer},
         {QStringLiteral("report"), Commandes::rapport},
         {QStringLiteral("headcount"), Commandes::effectifPondere},
+        {QStringLiteral("constants"), Commandes::constantes},
     };
     const auto verbe = verbes.find(arguments[0]);
     if (verbe == verbes.end()) {

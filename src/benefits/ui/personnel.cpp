@@ -495,21 +495,16 @@ bool Personnel::modifiee() const {
 // Unsaved changes are not dropped silently: closing asks whether to save
 // them, and may be called off.
 void Personnel::closeEvent(QCloseEvent* evenement) {
-    if (!m_supprimee && modifiee()) {
-        const QString qui = m_nouveau ? QStringLiteral("de la nouvelle personne")
-                                      : QStringLiteral("de %1 %2").arg(m_fiche.nom, m_fiche.prenom);
-        const Message::Reponse r = ::afficher(questionAnnulable(
-            QStringLiteral("Gestion du personnel"),
-            QStringLiteral("Les modifications de la fiche %1 n'ont pas été enregistrées. "
-                           "Voulez-vous les enregistrer ?")
-                .arg(qui.trimmed())));
-        if (r == Message::Reponse::Annuler ||
-            (r == Message::Reponse::Oui && !Enregistrer_Click())) {
-            evenement->ignore();
-            return;
-        }
-    }
-    evenement->accept();
+    const QString qui = m_nouveau ? QStringLiteral("de la nouvelle personne")
+                                  : QStringLiteral("de %1 %2").arg(m_fiche.nom, m_fiche.prenom);
+    const QString texte = QStringLiteral("Les modifications de la fiche %1 n'ont pas été "
+                                         "enregistrées. Voulez-vous les enregistrer ?")
+                              .arg(qui.trimmed());
+    if (fermetureApresQuestion(!m_supprimee && modifiee(), QStringLiteral("Gestion du personnel"),
+                               texte, [this] { return Enregistrer_Click(); }))
+        evenement->accept();
+    else
+        evenement->ignore();
 }
 
 void Personnel::Recalcul_avantage_Click() {

@@ -28,7 +28,7 @@ bool SaisieDecimale::eventFilter(QObject* objet, QEvent* evenement) {
     switch (evenement->type()) {
     case QEvent::KeyPress: {
         const auto* touche = static_cast<QKeyEvent*>(evenement);
-        if (touche->text() == QLatin1String(".")) {
+        if (m_options.separateur != Separateur::Aucun && touche->text() == QLatin1String(".")) {
             m_boite->insert(separateur());
             return true;
         }

@@ -1,5 +1,7 @@
 #include "fenetreenfant.h"
 
+#include "common/messageservice.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMdiSubWindow>
@@ -21,4 +23,21 @@ void fermerAvecEchap(QWidget* fenetre, const std::function<void()>& fermer) {
     auto* echap = new QShortcut(QKeySequence(Qt::Key_Escape), fenetre);
     echap->setContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(echap, &QShortcut::activated, fenetre, fermer);
+}
+
+bool fermetureApresQuestion(bool modifiee, const QString& titre, const QString& texte,
+                            const std::function<bool()>& enregistrer) {
+    if (!modifiee)
+        return true;
+    const Message::Reponse r = afficher(questionAnnulable(titre, texte));
+    return r == Message::Reponse::Non || (r == Message::Reponse::Oui && enregistrer());
+}
+
+bool fermetureApresQuestion(bool modifiee, const QString& titre,
+                            const std::function<bool()>& enregistrer) {
+    return fermetureApresQuestion(
+        modifiee, titre,
+        QStringLiteral("Les modifications n'ont pas été enregistrées. Voulez-vous les "
+                       "enregistrer ?"),
+        enregistrer);
 }

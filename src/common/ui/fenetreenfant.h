@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class QString;
 class QWidget;
 
 // A child window of the main window has one closing step: its closeEvent,
@@ -19,6 +20,19 @@ bool fermerFenetre(QWidget* fenetre);
 // Runs the window's closing step without closing it: true when the window
 // agrees to go.
 bool fermetureAcceptee(QWidget* fenetre);
+
+// The closing step of a window that may hold unsaved edits: when
+// `modifiee`, asks `texte` under `titre`; "Oui" saves through `enregistrer`
+// (a refused save keeps the window open), "Non" lets the edits go,
+// "Annuler" keeps the window as it is. True when the window may close. The
+// answer is not remembered, so a quit called off by another window leaves
+// this one to ask again.
+bool fermetureApresQuestion(bool modifiee, const QString& titre, const QString& texte,
+                            const std::function<bool()>& enregistrer);
+
+// The same with the usual question.
+bool fermetureApresQuestion(bool modifiee, const QString& titre,
+                            const std::function<bool()>& enregistrer);
 
 // Escape runs `fermer` while the focus is in this window, not in another
 // child window that answers Escape too.

@@ -10,6 +10,8 @@
 #include "common/ui/fenetreenfant.h"
 #include "db/connexion.h"
 #include "db/datasource.h"
+#include "reference/ui/constante.h"
+#include "reference/ui/constantesdeclarationfiscale.h"
 #include "shell/chargementsession.h"
 #include "shell/ui/aide.h"
 #include "shell/ui/apropos.h"
@@ -138,6 +140,14 @@ void frmMain::connecterCommandes() {
     brancher("utilisateur", [this] {
         ouvrirEnfant(QStringLiteral("Gestion_utilisateurs"),
                      [this] { return new Gestion_utilisateurs(base()); });
+    });
+
+    brancher("constantes", [this] {
+        ouvrirEnfant(QStringLiteral("Constante"), [this] { return new Constante(base()); });
+    });
+    brancher("M_Param_decla_fiscale", [this] {
+        ouvrirEnfant(QStringLiteral("Constantes_declaration_fiscale"),
+                     [this] { return new Constantes_declaration_fiscale(base()); });
     });
 
     brancher("gestion_personnel", [this] { ouvrirRecherche(); });

@@ -197,20 +197,11 @@ void Gestion_utilisateurs::Fermer_Click() {
     fermerFenetre(this);
 }
 
-// Nothing typed is lost without the user saying so: "Oui" saves (a refused
-// save keeps the window open), "Non" lets the changes go, "Annuler" keeps the
-// window as it is. The answer is not remembered, so a quit called off by
-// another window leaves this one to ask again.
+// Nothing typed is lost without the user saying so.
 void Gestion_utilisateurs::closeEvent(QCloseEvent* evenement) {
-    if (modifie()) {
-        const Message::Reponse r = afficher(
-            questionAnnulable(QStringLiteral("Gestion des utilisateurs"),
-                              QStringLiteral("Les modifications n'ont pas été enregistrées. "
-                                             "Voulez-vous les enregistrer ?")));
-        if (r == Message::Reponse::Annuler || (r == Message::Reponse::Oui && !enregistrer())) {
-            evenement->ignore();
-            return;
-        }
-    }
-    evenement->accept();
+    if (fermetureApresQuestion(modifie(), QStringLiteral("Gestion des utilisateurs"),
+                               [this] { return enregistrer(); }))
+        evenement->accept();
+    else
+        evenement->ignore();
 }
