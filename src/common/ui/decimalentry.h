@@ -6,8 +6,8 @@ class QLineEdit;
 
 // The entry conventions of numeric boxes: a typed full stop becomes the
 // decimal separator (the session's, or a comma for the boxes that always
-// take one; kept as typed in boxes of whole numbers or text), the whole text is selected when the box gets the focus, and
-// an emptied box gets its zero back when left.
+// take one; kept as typed in boxes of whole numbers or text), the whole text is selected when the
+// box gets the focus, and an emptied box gets its zero back when left.
 class SaisieDecimale : public QObject {
     Q_OBJECT
 public:

@@ -12,6 +12,9 @@
 #include "db/datasource.h"
 #include "reference/ui/constante.h"
 #include "reference/ui/constantesdeclarationfiscale.h"
+#include "reference/ui/gestionetablissementdetail.h"
+#include "reference/ui/gestionetablissements.h"
+#include "reference/ui/indexgeneraux.h"
 #include "shell/chargementsession.h"
 #include "shell/ui/aide.h"
 #include "shell/ui/apropos.h"
@@ -150,6 +153,8 @@ void frmMain::connecterCommandes() {
                      [this] { return new Constantes_declaration_fiscale(base()); });
     });
 
+    brancher("Gestion_etablissement", [this] { ouvrirEtablissements(); });
+
     brancher("gestion_personnel", [this] { ouvrirRecherche(); });
     brancher("M_revision_loyer", [this] { M_revision_loyer_Click(); });
     brancher("Recalc_all", [this] { Recalc_all_Click(); });
@@ -254,6 +259,49 @@ void frmMain::ouvrirFiche() {
     });
     if (auto* fiche = qobject_cast<Personnel*>(fenetre->widget()))
         fiche->Form_Activate();
+}
+
+void frmMain::ouvrirEtablissements() {
+    ouvrirEnfant(QStringLiteral("Gestion_etablissements"), [this] {
+        return new Gestion_etablissements(
+            base(), [this](int code) { ouvrirEtablissement(code); },
+            [this](int code, const QString& libelle) { ouvrirIndexGeneraux(code, libelle); });
+    });
+}
+
+void frmMain::ouvrirEtablissement(int code) {
+    ouvrirEnfantPour(
+        QStringLiteral("Gestion_etablissement_detail"),
+        [code](QWidget* w) {
+            return static_cast<Gestion_etablissement_detail*>(w)->code() == code;
+        },
+        [this, code] {
+            return new Gestion_etablissement_detail(base(), code, [this] {
+                // The list shows what the form saved.
+                if (QMdiSubWindow* liste = enfant(QStringLiteral("Gestion_etablissements")))
+                    static_cast<Gestion_etablissements*>(liste->widget())->Form_Activate();
+            });
+        });
+}
+
+void frmMain::ouvrirIndexGeneraux(int code, const QString& libelle) {
+    ouvrirEnfantPour(
+        QStringLiteral("Index_generaux"),
+        [code](QWidget* w) { return static_cast<Index_generaux*>(w)->code() == code; },
+        [this, code, libelle] { return new Index_generaux(base(), code, libelle); });
+}
+
+QMdiSubWindow* frmMain::ouvrirEnfantPour(const QString& nom,
+                                         const std::function<bool(QWidget*)>& affiche,
+                                         const std::function<QWidget*()>& fabrique) {
+    if (QMdiSubWindow* ouvert = enfant(nom); ouvert && !affiche(ouvert->widget())) {
+        m_mdi->setActiveSubWindow(ouvert);
+        if (!fermerFenetre(ouvert->widget()))
+            return nullptr;
+        // Closed, it is deleted later: it must not be found in its place.
+        m_mdi->removeSubWindow(ouvert);
+    }
+    return ouvrirEnfant(nom, fabrique);
 }
 
 QSqlDatabase frmMain::base() const {

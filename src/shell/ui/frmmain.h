@@ -37,9 +37,22 @@ public:
     QMdiSubWindow* ouvrirEnfant(const QString& nom, const std::function<QWidget*()>& fabrique);
     QMdiSubWindow* enfant(const QString& nom) const;
 
+    // The child window of that name for one establishment: the open one when
+    // `affiche` says it shows the right one, otherwise a new one once the
+    // open one has agreed to close (nullptr when it refused).
+    QMdiSubWindow* ouvrirEnfantPour(const QString& nom,
+                                    const std::function<bool(QWidget*)>& affiche,
+                                    const std::function<QWidget*()>& fabrique);
+
     // The person search, and the staff record on Personne_courante.
     void ouvrirRecherche();
     void ouvrirFiche();
+
+    // The establishments list, the detail form of one (or of a new one for
+    // Etablissements::Nouveau) and the general indexes of one.
+    void ouvrirEtablissements();
+    void ouvrirEtablissement(int code);
+    void ouvrirIndexGeneraux(int code, const QString& libelle);
 
 protected:
     void closeEvent(QCloseEvent* evenement) override;

@@ -45,6 +45,10 @@ public:
 
 } // namespace
 
+QSize Gestion_utilisateurs::sizeHint() const {
+    return QSize(520, 360);
+}
+
 Gestion_utilisateurs::Gestion_utilisateurs(const QSqlDatabase& db, QWidget* parent)
     : QWidget(parent), m_db(db) {
     setObjectName(QStringLiteral("Gestion_utilisateurs"));
@@ -100,7 +104,6 @@ Gestion_utilisateurs::Gestion_utilisateurs(const QSqlDatabase& db, QWidget* pare
     l->addWidget(m_login);
     l->addWidget(avis);
     l->addLayout(boutons);
-    resize(520, 360);
 
     setTabOrder(m_tableau, m_login);
     setTabOrder(m_login, supprimer);

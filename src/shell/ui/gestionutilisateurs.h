@@ -25,6 +25,9 @@ public:
     QTableView* tableau() const { return m_tableau; }
     ModeleComptes* modele() const { return m_modele; }
 
+    // The size it opens with (and takes when the windows are cascaded).
+    QSize sizeHint() const override;
+
 protected:
     void closeEvent(QCloseEvent* evenement) override;
 
