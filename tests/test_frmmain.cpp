@@ -5,6 +5,7 @@
 #include "fenetresmodales.h"
 #include "fixture.h"
 #include "messagesenregistres.h"
+#include "reference/ui/gestionetablissementdetail.h"
 #include "shell/chargementsession.h"
 #include "shell/comptesutilisateurs.h"
 #include "shell/ui/configacces.h"
@@ -152,12 +153,12 @@ const CasCommande Commandes[] = {
     {"M_facturation_chauffage", "Facturation du chauffage", "", false},
     {"Remboursement_teom", "Remboursement T.E.O.M.", "", false},
     {"constantes", "Gestion des constantes", "", true},
-    {"Gestioncodegrade", "Gestion des codes grades", "", false},
+    {"Gestioncodegrade", "Gestion des codes grades", "", true},
     {"Gestion_etablissement", "Gestion des établissements", "", true},
     {"M_Param_decla_fiscale", "Paramètres de la déclaration fiscale", "", true},
     {"utilisateur", "Gestion des utilisateurs", "", true},
     {"Bascule_annuelle", "Bascule annuelle", "", false},
-    {"M_effectif", "Calcul de l'effectif pondéré", "", false},
+    {"M_effectif", "Calcul de l'effectif pondéré", "", true},
     {"Recalc_all", "Recalcul de toutes les fiches", "", true},
     {"mnuViewToolbar", "Barre d'outils", "", true},
     {"mnuViewStatusBar", "Barre d'état", "", true},
@@ -205,7 +206,7 @@ TEST_F(FenetrePrincipale, BarreDOutils) {
         {"Personnel", "Gestion du personnel", "Gestion du personnel", true},
         {"Recalcul", "Recalcul de toutes les fiches", "Recalcul de toutes les fiches", true},
         {"Etablissement", "Gestion des etablissements", "Gestion des établissements", true},
-        {"Grade", "Gestion des codes grades", "Gestion des codes grades", false},
+        {"Grade", "Gestion des codes grades", "Gestion des codes grades", true},
         {"Constantes", "Gestion des constantes", "Gestion des constantes", true},
         {"Utilisateur", "Gestion des utilisateurs du logiciel",
          "Gestion des utilisateurs du logiciel", true},
@@ -585,6 +586,33 @@ TEST_F(FenetrePrincipale, UneFenetreOuverteDeuxFoisNExisteQuUneFois) {
     for (QAction* a : menu->actions())
         libelles << a->text();
     EXPECT_TRUE(libelles.contains(QStringLiteral("&1 Gestion des utilisateurs")));
+}
+
+// The detail form shows one establishment: asked for another, it gives way
+// once it has agreed to close, and stays with its edits when the user calls
+// that off.
+TEST_F(FenetrePrincipale, FormulaireDEtablissementRemplacePourUnAutre) {
+    const auto formulaire = [&] {
+        QMdiSubWindow* w = fenetre->enfant(QStringLiteral("Gestion_etablissement_detail"));
+        return w ? static_cast<Gestion_etablissement_detail*>(w->widget()) : nullptr;
+    };
+    fenetre->ouvrirEtablissement(1);
+    ASSERT_NE(formulaire(), nullptr);
+    formulaire()->boite(QStringLiteral("Libelle"))->setText(QStringLiteral("Nouveau nom"));
+
+    messages.reponses = {Message::Reponse::Annuler};
+    fenetre->ouvrirEtablissement(2);
+    EXPECT_EQ(formulaire()->code(), 1);
+    EXPECT_EQ(formulaire()->boite(QStringLiteral("Libelle"))->text(),
+              QStringLiteral("Nouveau nom"));
+
+    messages.reponses = {Message::Reponse::Non};
+    fenetre->ouvrirEtablissement(2);
+    EXPECT_EQ(formulaire()->code(), 2);
+    int nombre = 0;
+    for (QMdiSubWindow* w : fenetre->zoneMdi()->subWindowList())
+        nombre += w->widget()->objectName() == QLatin1String("Gestion_etablissement_detail");
+    EXPECT_EQ(nombre, 1);
 }
 
 TEST_F(FenetrePrincipale, BarresAffichablesEtMasquables) {

@@ -186,6 +186,16 @@ void supprimer(const QSqlDatabase& db, int code) {
     transaction.valider();
 }
 
+QList<Designation> designations(const QSqlDatabase& db) {
+    QSqlQuery q = Sql::executer(db, QStringLiteral("SELECT [Code établissement], Libelle FROM "
+                                                   "Etablissement ORDER BY Libelle, [Code "
+                                                   "établissement]"));
+    QList<Designation> liste;
+    while (Sql::suivant(q))
+        liste.append({q.value(0).toInt(), q.value(1).toString()});
+    return liste;
+}
+
 const QList<ColonneListe>& colonnesListe() {
     static const QList<ColonneListe> liste = [] {
         QList<ColonneListe> l{{QStringLiteral("Code établissement"), QStringLiteral("RNE")}};

@@ -61,6 +61,14 @@ int enregistrer(const QSqlDatabase& db, const Fiche& fiche);
 // attached to it: they would point at nothing.
 void supprimer(const QSqlDatabase& db, int code);
 
+// Every establishment's code and name, by name: what a list to choose one
+// from shows.
+struct Designation {
+    int code;
+    QString libelle;
+};
+QList<Designation> designations(const QSqlDatabase& db);
+
 // The list's columns, in order, with their headings.
 struct ColonneListe {
     QString colonne;

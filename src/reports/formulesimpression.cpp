@@ -2,9 +2,9 @@
 
 namespace FormulesImpression {
 
-QString texteCite(const QString& nom) {
+QString texteCite(const QString& nom, QChar guillemet) {
     QString t = nom;
-    return u'\'' + t.replace(u'\'', QStringLiteral("''")) + u'\'';
+    return guillemet + t.replace(guillemet, QString(2, guillemet)) + guillemet;
 }
 
 QString registre(int option, const QString& etablissement) {

@@ -8,9 +8,10 @@
 // month of invoices and receipts.
 namespace FormulesImpression {
 
-// An establishment's name as a quoted text of a formula: each apostrophe
-// doubled ("Lycée Jean d'Alembert" stays one text).
-QString texteCite(const QString& nom);
+// An establishment's name as a quoted text of a formula, between
+// apostrophes or double quotes: each one it holds is doubled ("Lycée Jean
+// d'Alembert" stays one text).
+QString texteCite(const QString& nom, QChar guillemet = u'\'');
 
 // The register of benefits in kind (report 3). Options in the dialog's
 // order: 0 every person, 1 C.N.A.S. only, 2 C.O.P. and C.U.S. only.

@@ -10,10 +10,12 @@
 #include "common/ui/fenetreenfant.h"
 #include "db/connexion.h"
 #include "db/datasource.h"
+#include "headcount/ui/fenetreeffectif.h"
 #include "reference/ui/constante.h"
 #include "reference/ui/constantesdeclarationfiscale.h"
 #include "reference/ui/gestionetablissementdetail.h"
 #include "reference/ui/gestionetablissements.h"
+#include "reference/ui/gestiongrades.h"
 #include "reference/ui/indexgeneraux.h"
 #include "shell/chargementsession.h"
 #include "shell/ui/aide.h"
@@ -154,6 +156,14 @@ void frmMain::connecterCommandes() {
     });
 
     brancher("Gestion_etablissement", [this] { ouvrirEtablissements(); });
+    brancher("Gestioncodegrade", [this] {
+        ouvrirEnfant(QStringLiteral("Gestion_grades"),
+                     [this] { return new Gestion_grades(base()); });
+    });
+    brancher("M_effectif", [this] {
+        ouvrirEnfant(QStringLiteral("Effectif_pondere"),
+                     [this] { return new Effectif_pondere(base()); });
+    });
 
     brancher("gestion_personnel", [this] { ouvrirRecherche(); });
     brancher("M_revision_loyer", [this] { M_revision_loyer_Click(); });
