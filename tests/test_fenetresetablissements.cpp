@@ -408,6 +408,26 @@ TEST_F(FenetreIndex, FermetureAvecUnReleveNonEcrit) {
     EXPECT_EQ(releves(), 1);
 }
 
+// Escape in a cell being edited drops that edit and keeps the window; the
+// next Escape closes it.
+TEST_F(FenetreIndex, EchapAnnuleLaCelluleSaisiePuisFerme) {
+    QTableView* g = grille(0);
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, ModeleIndexGeneraux::Commentaire));
+    QTest::keyClick(g, Qt::Key_F2);
+    auto* editeur = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editeur, nullptr);
+    QTest::keyClicks(editeur, QStringLiteral("Note"));
+    QTest::keyClick(editeur, Qt::Key_Escape);
+    finirFermetures();
+    ASSERT_TRUE(index);
+    EXPECT_LT(modele(0)->premiereLigneModifiee(), 0);
+    QTest::keyClick(g, Qt::Key_Escape);
+    finirFermetures();
+    EXPECT_FALSE(index);
+    EXPECT_TRUE(messages.recus.empty());
+}
+
 // Delete (or the context menu) takes the row away once the user agrees.
 TEST_F(FenetreIndex, SuppressionDUneLigne) {
     for (int jour : {1, 2})

@@ -4,6 +4,7 @@
 #include "common/messageservice.h"
 #include "common/ui/decimalentry.h"
 #include "common/ui/fenetreenfant.h"
+#include "common/ui/saisiegrille.h"
 #include "reference/grades.h"
 #include "reference/ui/enregistrementfenetre.h"
 #include "reference/ui/modelegrades.h"
@@ -97,7 +98,7 @@ Gestion_grades::Gestion_grades(const QSqlDatabase& db, QWidget* parent)
     connect(fermer, &QPushButton::clicked, this, &Gestion_grades::Fermer_Click);
     // Escape in a cell being edited drops that edit, as everywhere in a grid.
     fermerAvecEchap(this, [this] {
-        if (!terminerSaisie(false))
+        if (!terminerSaisie(m_tableau, false))
             Fermer_Click();
     });
 
@@ -125,20 +126,8 @@ void Gestion_grades::charger() {
     }
 }
 
-bool Gestion_grades::terminerSaisie(bool garder) {
-    const QModelIndex courant = m_tableau->currentIndex();
-    QWidget* editeur = m_tableau->indexWidget(courant);
-    if (!editeur)
-        return false;
-    QAbstractItemDelegate* delegue = m_tableau->itemDelegateForIndex(courant);
-    if (garder)
-        emit delegue->commitData(editeur);
-    emit delegue->closeEditor(editeur, QAbstractItemDelegate::NoHint);
-    return true;
-}
-
 void Gestion_grades::Cmddel_Click() {
-    terminerSaisie(true);
+    terminerSaisie(m_tableau, true);
     const int ligne = m_tableau->currentIndex().row();
     if (ligne < 0 || ligne >= m_modele->lignes().size())
         return;
@@ -156,7 +145,7 @@ void Gestion_grades::Cmddel_Click() {
 // Saves, then reads the grades back so that the window holds nothing
 // unsaved; a refusal leaves the grid as the user left it.
 bool Gestion_grades::enregistrer() {
-    terminerSaisie(true);
+    terminerSaisie(m_tableau, true);
     const QList<Grades::LigneGrade> lignes = m_modele->lignes();
     if (!Reference::enregistrerEtRecalculer(
             this, m_db, [&] { Grades::enregistrer(m_db, lignes); },
@@ -177,7 +166,7 @@ void Gestion_grades::Fermer_Click() {
 
 // Nothing typed is lost without the user saying so.
 void Gestion_grades::closeEvent(QCloseEvent* evenement) {
-    terminerSaisie(true);
+    terminerSaisie(m_tableau, true);
     if (fermetureApresQuestion(m_modele->modifie(), Titre, [this] { return enregistrer(); }))
         evenement->accept();
     else

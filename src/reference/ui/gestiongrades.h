@@ -31,10 +31,6 @@ protected:
 private:
     void charger();
     bool enregistrer();
-    // The cell being edited, if any, is committed (or, with `garder` false,
-    // dropped) so that what the grid holds is what the user sees. False
-    // when no cell was being edited.
-    bool terminerSaisie(bool garder);
 
     QSqlDatabase m_db;
     ModeleGrades* m_modele;

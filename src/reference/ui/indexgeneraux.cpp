@@ -6,6 +6,7 @@
 #include "common/ui/decimalentry.h"
 #include "common/ui/fenetreenfant.h"
 #include "common/ui/saisiedate.h"
+#include "common/ui/saisiegrille.h"
 #include "reference/indexgeneraux.h"
 #include "reference/ui/modeleindexgeneraux.h"
 #include "reports/ui/impression.h"
@@ -125,7 +126,11 @@ Index_generaux::Index_generaux(const QSqlDatabase& db, int code, const QString& 
     fermer->setObjectName(QStringLiteral("Fermer"));
     connect(imprimer, &QPushButton::clicked, this, &Index_generaux::Imprimer_Click);
     connect(fermer, &QPushButton::clicked, this, &Index_generaux::Fermer_Click);
-    fermerAvecEchap(this, [this] { Fermer_Click(); });
+    // Escape in a cell being edited drops that edit, as everywhere in a grid.
+    fermerAvecEchap(this, [this] {
+        if (!terminerSaisie(m_grilles.at(m_onglets->currentIndex()), false))
+            Fermer_Click();
+    });
 
     auto* boutons = new QHBoxLayout;
     boutons->addStretch();

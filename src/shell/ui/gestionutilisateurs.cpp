@@ -3,6 +3,7 @@
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
 #include "common/ui/fenetreenfant.h"
+#include "common/ui/saisiegrille.h"
 #include "shell/comptesutilisateurs.h"
 #include "shell/ui/modelecomptes.h"
 #include "shell/ui/saisiemotdepasse.h"
@@ -90,7 +91,11 @@ Gestion_utilisateurs::Gestion_utilisateurs(const QSqlDatabase& db, QWidget* pare
             &Gestion_utilisateurs::Supprimer_mot_de_passe_Click);
     connect(enregistrer, &QPushButton::clicked, this, &Gestion_utilisateurs::Appliquer_Click);
     connect(fermer, &QPushButton::clicked, this, &Gestion_utilisateurs::Fermer_Click);
-    fermerAvecEchap(this, [this] { Fermer_Click(); });
+    // Escape in a cell being edited drops that edit, as everywhere in a grid.
+    fermerAvecEchap(this, [this] {
+        if (!terminerSaisie(m_tableau, false))
+            Fermer_Click();
+    });
 
     auto* boutons = new QHBoxLayout;
     boutons->addWidget(supprimer);
