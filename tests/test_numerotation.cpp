@@ -29,8 +29,15 @@ TEST(NumeroGeneration, PeriodeTraitRangOuRangSeul) {
         {"loyer_decembre", {}, FamilleFacture::Loyer, 12, 41, "12-41"},
         {"chauffage", {}, FamilleFacture::Chauffage, 2, 7, "2-7"},
         {"teom_rang_seul", {}, FamilleFacture::Teom, 0, 5, "5"},
-        {"manuel_loyer", manuelle("F-2024/03"), FamilleFacture::Loyer, 3, 2, "F-2024/03"},
-        {"manuel_teom", manuelle(" 7 "), FamilleFacture::Teom, 0, 1, " 7 "},
+        // Numbered by hand, a run continues the sequence of the number typed.
+        {"manuel_premier", manuelle("3-50"), FamilleFacture::Loyer, 3, 1, "3-50"},
+        {"manuel_suivant", manuelle("3-50"), FamilleFacture::Loyer, 3, 2, "3-51"},
+        {"manuel_barre", manuelle("F-2024/03"), FamilleFacture::Loyer, 3, 2, "F-2024/04"},
+        {"manuel_largeur_gardee", manuelle("A009"), FamilleFacture::Chauffage, 1, 2, "A010"},
+        {"manuel_chiffre_en_plus", manuelle("99"), FamilleFacture::Teom, 0, 2, "100"},
+        {"manuel_sans_chiffre_final", manuelle("Loyer mars"), FamilleFacture::Loyer, 3, 3,
+         "Loyer mars-3"},
+        {"manuel_teom_blancs", manuelle(" 7 "), FamilleFacture::Teom, 0, 1, "7"},
     };
     for (const auto& c : cas)
         EXPECT_EQ(numeroGeneration(c.options, c.famille, c.indice, c.rang),

@@ -229,8 +229,15 @@ float prestationReelle(const QSqlDatabase& db, qint64 code) {
         db, QStringLiteral("SELECT * FROM Personnel WHERE [Code personnel]=?"), {code});
     QSqlQuery c = Sql::executer(
         db, QStringLiteral("SELECT * FROM Consommations WHERE [Code personnel]=?"), {code});
-    if (!Sql::suivant(p) || !Sql::suivant(c))
-        throw LogeraError(3021, QStringLiteral("Aucun enregistrement en cours."));
+    if (!Sql::suivant(p))
+        throw LogeraError(3021, QStringLiteral("Aucune personne n'a le code %1.").arg(code));
+    if (!Sql::suivant(c))
+        throw LogeraError(3021,
+                          QStringLiteral("Les relevés de compteurs de %1 sont absents : les "
+                                         "prestations consommées ne peuvent pas être "
+                                         "calculées.")
+                              .arg(personneNommee(p.value(QStringLiteral("Nom")).toString(),
+                                                  p.value(QStringLiteral("Prénom")).toString())));
     const QString qui = personneNommee(p.value(QStringLiteral("Nom")).toString(),
                                        p.value(QStringLiteral("Prénom")).toString());
     auto lu = [&](const QSqlQuery& q, const char* colonne, const QString& champ,

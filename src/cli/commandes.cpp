@@ -1,5 +1,7 @@
 #include "commandes.h"
 
+#include "arguments.h"
+
 #include "benefits/recalcul.h"
 #include "benefits/revisionloyer.h"
 #include "common/logeraerror.h"
@@ -30,68 +32,6 @@
 namespace Commandes {
 
 namespace {
-
-[[noreturn]] void usage(const QString& texte) {
-    throw LogeraError(NumeroErreur::Generique, QStringLiteral("Usage : logera-cli ") + texte);
-}
-
-// Reads "--name value" options and "--name" flags out of the arguments;
-// what remains are the positional arguments.
-struct Arguments {
-    QStringList positionnels;
-    QMap<QString, QString> options;
-    QStringList drapeaux;
-};
-
-Arguments analyser(const QStringList& arguments, const QStringList& optionsAdmises,
-                   const QStringList& drapeauxAdmis = {}) {
-    Arguments a;
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString& x = arguments[i];
-        if (drapeauxAdmis.contains(x)) {
-            if (!a.drapeaux.contains(x))
-                a.drapeaux << x;
-        } else if (x.startsWith(QLatin1String("--"))) {
-            if (!optionsAdmises.contains(x))
-                throw LogeraError(NumeroErreur::Generique,
-                                  QStringLiteral("Option inconnue : ") + x);
-            if (i + 1 >= arguments.size())
-                throw LogeraError(NumeroErreur::Generique,
-                                  QStringLiteral("Valeur manquante après ") + x);
-            a.options.insert(x, arguments[++i]);
-        } else {
-            a.positionnels << x;
-        }
-    }
-    return a;
-}
-
-int entier(const Arguments& a, const QString& option, int defaut, int minimum) {
-    if (!a.options.contains(option))
-        return defaut;
-    bool ok = false;
-    const int v = a.options.value(option).toInt(&ok);
-    if (!ok || v < minimum)
-        throw LogeraError(
-            NumeroErreur::Generique,
-            QStringLiteral("%1 attend un nombre entier d'au moins %2.").arg(option).arg(minimum));
-    return v;
-}
-
-// The currency symbol, as the program reads it: the installation's choice,
-// else the locale's; --symbole replaces it.
-void appliquerSymbole(const Arguments& a) {
-    Session& session = Session::courante();
-    session.appliquerLocale(QLocale::system(), Configuration::symboleMonnaie());
-    if (a.options.contains(QStringLiteral("--symbole")))
-        session.appliquerSymbole(a.options.value(QStringLiteral("--symbole")));
-}
-
-// Every job on an existing file opens it as the program's start-up does,
-// through the same checks.
-QSqlDatabase ouvrirBase(const QString& chemin, const QString& nom) {
-    return MajBase::ouvrirBase({QString::fromLatin1(Configuration::PiloteParDefaut), chemin}, nom);
-}
 
 // The demo's invoices are written in the installation's currency. The file
 // appears only once its data are complete.
@@ -163,29 +103,6 @@ int info(const QStringList& arguments, QTextStream& sortie) {
 
 namespace {
 
-// Runs a job on an existing working file, on a connection of its own.
-template <typename F>
-int surLaBase(const QStringList& arguments, const QString& usageVerbe, F travail) {
-    const Arguments a = analyser(arguments, {});
-    if (a.positionnels.size() != 1)
-        usage(usageVerbe);
-    const QString nom = QStringLiteral("travail");
-    try {
-        QSqlDatabase db = ouvrirBase(a.positionnels[0], nom);
-        const int code = travail(db);
-        db = QSqlDatabase();
-        Connexion::fermer(nom);
-        return code;
-    } catch (...) {
-        Connexion::fermer(nom);
-        throw;
-    }
-}
-
-} // namespace
-
-namespace {
-
 // A run that stopped on a person: the one message that ends the job.
 [[noreturn]] void interrompu(const QString& travail, const Declarations::BilanTraitement& b,
                              const QString& rien) {
@@ -233,21 +150,6 @@ int premierDemarrage(const QStringList& arguments, QTextStream& sortie) {
     creerDemo(chemin, entier(a, QStringLiteral("--persons"), 60, 1), 0, sortie);
     return 0;
 }
-
-namespace {
-
-// An amount written with digits and a full stop as decimal mark.
-double montant(const QString& texte) {
-    static const QRegularExpression motif(QStringLiteral(R"(^-?\d+(\.\d+)?$)"));
-    if (!motif.match(texte).hasMatch())
-        throw LogeraError(NumeroErreur::SaisieInvalide,
-                          QStringLiteral("Montant invalide : « %1 » (des chiffres, et un point "
-                                         "comme séparateur décimal).")
-                              .arg(texte));
-    return texte.toDouble();
-}
-
-} // namespace
 
 int enLettres(const QStringList& arguments, QTextStream& sortie) {
     // Negative amounts come after "--", where nothing is read as an option.

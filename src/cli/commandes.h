@@ -18,5 +18,6 @@ int factureLoyer(const QStringList& arguments, QTextStream& sortie);
 int rapport(const QStringList& arguments, QTextStream& sortie);
 int effectifPondere(const QStringList& arguments, QTextStream& sortie);
 int constantes(const QStringList& arguments, QTextStream& sortie);
+int genererLoyers(const QStringList& arguments, QTextStream& sortie);
 
 } // namespace Commandes

@@ -43,6 +43,11 @@ const char* const Aide =
     "                                           et écrit sa ligne ; refuse une seconde "
     "facture\n"
     "                                           pour la même période, sauf avec --encore\n"
+    "  generate-rent CHEMIN --period N [--numero TEXTE] [--ligne-libre LIBELLE MONTANT\n"
+    "                [--personne CODE]] [--symbole S]\n"
+    "                                           génère les factures de loyer de la période "
+    "pour chaque\n"
+    "                                           occupant payant ; écrit leur nombre\n"
     "  report CHEMIN NUMERO [--formule TEXTE] [--valeur NOM=VALEUR]... --pdf FICHIER\n"
     "                                           écrit l'état de ce numéro (1 à 20) en PDF\n"
     "  headcount CHEMIN --etablissement CODE [--total N] [--interne N] [--interne-autre N]\n"
@@ -110,6 +115,7 @@ int main(int argc, char* argv[]) {
         {QStringLiteral("report"), Commandes::rapport},
         {QStringLiteral("headcount"), Commandes::effectifPondere},
         {QStringLiteral("constants"), Commandes::constantes},
+        {QStringLiteral("generate-rent"), Commandes::genererLoyers},
     };
     const auto verbe = verbes.find(arguments[0]);
     if (verbe == verbes.end()) {

@@ -4,6 +4,7 @@
 #include "db/sql.h"
 
 #include <QSqlQuery>
+#include <optional>
 
 namespace Facturation {
 
@@ -21,13 +22,15 @@ AdresseAppartement lire(const QSqlRecord& ligne, const char* adresse, const char
             ligne.value(QString::fromUtf8(codePostal)), ligne.value(QString::fromUtf8(ville))};
 }
 
-} // namespace
+// The person's own dwelling address, when its first line is filled.
+std::optional<AdresseAppartement> adressePersonne(const QSqlRecord& personne) {
+    if (!rempli(personne.value(QStringLiteral("Adresse_appartement"))))
+        return std::nullopt;
+    return lire(personne, "Adresse_appartement", "Adresse_appartement_complement",
+                "Adresse_appartement_cp", "Adresse_appartement_ville");
+}
 
-AdresseAppartement adresseAppartement(const QSqlDatabase& db, const QSqlRecord& personne) {
-    if (rempli(personne.value(QStringLiteral("Adresse_appartement"))))
-        return lire(personne, "Adresse_appartement", "Adresse_appartement_complement",
-                    "Adresse_appartement_cp", "Adresse_appartement_ville");
-    const QVariant code = personne.value(QStringLiteral("Etablissement"));
+AdresseAppartement adresseEtablissement(const QSqlDatabase& db, const QVariant& code) {
     QSqlQuery e = Sql::executer(
         db, QStringLiteral("SELECT * FROM Etablissement WHERE [Code établissement]=?"), {code});
     if (!Sql::suivant(e))
@@ -40,6 +43,24 @@ AdresseAppartement adresseAppartement(const QSqlDatabase& db, const QSqlRecord& 
         return lire(etablissement, "Adresse appartement", "Adresse2 appartement",
                     "Code postal appartement", "Ville appartement");
     return lire(etablissement, "Adresse", "Adresse 2", "Code postal", "Ville");
+}
+
+} // namespace
+
+AdresseAppartement adresseAppartement(const QSqlDatabase& db, const QSqlRecord& personne) {
+    if (const std::optional<AdresseAppartement> propre = adressePersonne(personne))
+        return *propre;
+    return adresseEtablissement(db, personne.value(QStringLiteral("Etablissement")));
+}
+
+AdresseAppartement AdressesAppartement::pour(const QSqlRecord& personne) {
+    if (const std::optional<AdresseAppartement> propre = adressePersonne(personne))
+        return *propre;
+    const QVariant code = personne.value(QStringLiteral("Etablissement"));
+    const auto connue = m_etablissements.constFind(code.toString());
+    if (connue != m_etablissements.cend())
+        return *connue;
+    return *m_etablissements.insert(code.toString(), adresseEtablissement(m_db, code));
 }
 
 } // namespace Facturation

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QVariant>
@@ -19,5 +20,17 @@ struct AdresseAppartement {
 // establishment when filled; otherwise the establishment's own address.
 // Throws LogeraError when the establishment is needed and does not exist.
 AdresseAppartement adresseAppartement(const QSqlDatabase& db, const QSqlRecord& personne);
+
+// The same, remembering each establishment's address once read: for a run
+// over many persons.
+class AdressesAppartement {
+public:
+    explicit AdressesAppartement(const QSqlDatabase& db) : m_db(db) {}
+    AdresseAppartement pour(const QSqlRecord& personne);
+
+private:
+    QSqlDatabase m_db;
+    QHash<QString, AdresseAppartement> m_etablissements;
+};
 
 } // namespace Facturation

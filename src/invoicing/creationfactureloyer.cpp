@@ -113,6 +113,171 @@ int anneeFacturee(const QSqlRecord& constantes) {
     return static_cast<int>(lue);
 }
 
+FacturationLoyer::FacturationLoyer(const QSqlDatabase& db, const QDate& dateFacture)
+    : m_db(db), m_dateFacture(dateFacture), m_adresses(db) {
+    m_constantes = premiereLigne(Sql::executer(db, QStringLiteral("SELECT * FROM Constantes")));
+    if (m_constantes.isEmpty())
+        throw LogeraError(ErreurAucunEnregistrement,
+                          QStringLiteral("La table Constantes n'a aucune ligne."));
+    m_annee = anneeFacturee(m_constantes);
+    m_intervalle = Facturation::intervalle(
+        m_constantes.value(QStringLiteral("Intervalle_facturation")).toString());
+    const bool dateFixe = booleen(m_constantes, "Mde_calc_date_limit_paiment_fix");
+    m_dateLimite = Facturation::dateLimitePaiement(
+        dateFacture, dateFixe,
+        Facturation::limitePaiement(dateFixe, nombre(m_constantes, "Limite paiement")));
+    m_insertion = Sql::preparer(
+        db,
+        QStringLiteral(
+            "INSERT INTO [Factures loyer] ([Numero facture], [Date facture], [Numero personnel], "
+            "Loyer, Loyer_garage, Debut, fin, Mois, Date_limite_paiement, ligne_libre_loyer, "
+            "[Montant libre], [libelle libre], [Libelle charge], [Montant charge], [Libelle "
+            "chauffage], [Montant chauffage], Solde, Total, [Loyer lettre], Adresse_appartement, "
+            "Adresse_appartement_complement, Adresse_appartement_cp, Adresse_appartement_ville) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+}
+
+LigneFactureLoyer FacturationLoyer::entete(const QSqlRecord& p, const Facturation::Periode& periode,
+                                           int mois, const QString& numeroFacture,
+                                           const Facturation::Proprietes_facture& options) const {
+    if (numeroFacture.trimmed().isEmpty())
+        throw LogeraError(NumeroErreur::SaisieInvalide,
+                          QStringLiteral("Le numéro de la facture est vide."));
+    // A number is printed on one line of the invoice.
+    if (std::any_of(numeroFacture.begin(), numeroFacture.end(),
+                    [](QChar x) { return x.category() == QChar::Other_Control; }))
+        throw LogeraError(NumeroErreur::SaisieInvalide,
+                          QStringLiteral("Le numéro de la facture ne peut contenir ni saut de "
+                                         "ligne ni tabulation."));
+    const QDate debutOccupation =
+        dateRequise(p, QStringLiteral("Début"), ValeurManquante::Accord::Masculin);
+    const QDate finOccupation =
+        dateRequise(p, QStringLiteral("Fin"), ValeurManquante::Accord::Feminin);
+    LigneFactureLoyer l;
+    l.numero = numeroFacture;
+    l.date = m_dateFacture;
+    l.personne = p.value(QStringLiteral("Code personnel"));
+    l.mois = mois;
+    l.debut = std::max(periode.debut, debutOccupation);
+    l.fin = std::min(periode.fin, finOccupation);
+    if (l.debut > l.fin)
+        throw LogeraError(NumeroErreur::SaisieInvalide,
+                          QStringLiteral("L'occupation du logement, du %1 au %2, ne recouvre pas "
+                                         "la période facturée, du %3 au %4.")
+                              .arg(debutOccupation.toString(QStringLiteral("dd/MM/yyyy")),
+                                   finOccupation.toString(QStringLiteral("dd/MM/yyyy")),
+                                   periode.debut.toString(QStringLiteral("dd/MM/yyyy")),
+                                   periode.fin.toString(QStringLiteral("dd/MM/yyyy"))));
+    l.dateLimite = m_dateLimite;
+    l.libre = Facturation::ligneLibre(options, l.personne.toInt());
+    l.libelleCharge = m_constantes.value(QStringLiteral("Libelle charge"));
+    l.adresse = m_adresses.pour(p);
+    return l;
+}
+
+// The totals from the lines, and the words from the total itself, so that
+// words and figures always agree.
+void FacturationLoyer::totaliser(LigneFactureLoyer& l, double dansLeTotal,
+                                 const QSqlRecord& p) const {
+    l.total = arrondiPair(dansLeTotal, 2);
+    for (const double montant : {l.loyer, l.garage, l.montantChauffage, l.montantCharge, l.total}) {
+        if (!std::isfinite(montant))
+            throw LogeraError(
+                NumeroErreur::SaisieInvalide,
+                QStringLiteral("Les montants de la facture de %1 dépassent les limites : "
+                               "vérifiez le loyer, les charges et le garage de sa fiche.")
+                    .arg(personneNommee(p.value(QStringLiteral("Nom")).toString(),
+                                        p.value(QStringLiteral("Prénom")).toString())));
+    }
+    l.lettres = montantEnLettres(l.total, Session::courante().Symbole_monnaie);
+}
+
+LigneFactureLoyer FacturationLoyer::calculer(const QSqlRecord& p, int indicePeriode,
+                                             const QString& numeroFacture,
+                                             const Facturation::Proprietes_facture& options) const {
+    const Facturation::Periode periode = Facturation::periode(m_intervalle, m_annee, indicePeriode);
+    LigneFactureLoyer l = entete(p, periode, indicePeriode, numeroFacture, options);
+    const int n = static_cast<int>(l.debut.daysTo(l.fin)) + 1;
+    const int joursPeriode = periode.jours();
+
+    const float loyer = prorata(nombre(p, "Loyer"), n, joursPeriode);
+    const float provision = prorata(nombre(p, "Charge"), n, joursPeriode);
+    // The annual price of the radiators, for one period of the interval.
+    const float chauffage =
+        prorata(nombre(m_constantes, "Tarif chauffage") * nombre(p, "Radiateur") /
+                    Facturation::nombrePeriodes(m_intervalle),
+                n, joursPeriode);
+    l.loyer = static_cast<double>(loyer);
+    l.garage = static_cast<double>(prorata(nombre(p, "Loyer_garage"), n, joursPeriode));
+
+    const QDate finOccupation = ValeursBase::date(p.value(QStringLiteral("Fin")));
+    const LigneCharges charges =
+        ligneCharges(m_db, p, m_constantes, finOccupation <= periode.fin, provision);
+    l.libelleCharge = charges.libelle;
+    l.montantCharge = charges.montant;
+    if (booleen(m_constantes, "Chauffage_dissocie_provisions")) {
+        l.libelleChauffage = QStringLiteral("Chauffage");
+        l.montantChauffage =
+            static_cast<double>(static_cast<float>(arrondiPair(static_cast<double>(chauffage), 2)));
+    }
+    totaliser(l, l.montantChauffage + charges.dansLeTotal + l.libre.montant + l.loyer, p);
+    return l;
+}
+
+LigneFactureLoyer
+FacturationLoyer::calculerIndividuelle(const QSqlRecord& p, int mois, double loyer,
+                                       const QString& numeroFacture,
+                                       const Facturation::Proprietes_facture& options) const {
+    const Facturation::Periode periode =
+        Facturation::periode(Facturation::Intervalle::Mensuel, m_annee, mois);
+    LigneFactureLoyer l = entete(p, periode, mois, numeroFacture, options);
+    l.loyer = loyer;
+    l.garage = nombre(p, "Loyer_garage");
+    l.montantCharge = nombre(p, "Charge");
+    // One month of the radiators' annual price, whatever the interval.
+    double chauffage = 0;
+    if (booleen(m_constantes, "Chauffage_dissocie_provisions")) {
+        chauffage = static_cast<double>(static_cast<float>(nombre(m_constantes, "Tarif chauffage") *
+                                                           nombre(p, "Radiateur") / 12));
+        l.libelleChauffage = QStringLiteral("Chauffage");
+        l.montantChauffage = arrondiPair(chauffage, 2);
+    }
+    totaliser(l, chauffage + l.montantCharge + l.libre.montant + l.loyer, p);
+    return l;
+}
+
+qint64 FacturationLoyer::ecrire(const LigneFactureLoyer& l) {
+    const QVariantList valeurs = {
+        l.numero,
+        l.date,
+        l.personne,
+        l.loyer,
+        l.garage,
+        l.debut,
+        l.fin,
+        l.mois,
+        l.dateLimite,
+        l.libre.sousTotalLoyer,
+        l.libre.montant,
+        l.libre.libelle.isNull() ? QStringLiteral("") : l.libre.libelle, // "" rather than Null
+        l.libelleCharge,
+        l.montantCharge,
+        l.libelleChauffage.isNull() ? QStringLiteral("") : l.libelleChauffage,
+        l.montantChauffage,
+        l.total,
+        l.total,
+        l.lettres,
+        l.adresse.adresse,
+        l.adresse.complement,
+        l.adresse.codePostal,
+        l.adresse.ville,
+    };
+    for (int i = 0; i < valeurs.size(); ++i)
+        Sql::lier(m_insertion, i, valeurs[i]);
+    Sql::executerPrepare(m_insertion);
+    return m_insertion.lastInsertId().toLongLong();
+}
+
 std::optional<qint64> creerFactureLoyer(const QSqlDatabase& db, qint32 codePersonnel,
                                         int indicePeriode, const QString& numeroFacture,
                                         const Facturation::Proprietes_facture& options,
@@ -125,110 +290,9 @@ std::optional<qint64> creerFactureLoyer(const QSqlDatabase& db, qint32 codePerso
         db, QStringLiteral("SELECT * FROM Personnel WHERE [Code personnel]=?"), {codePersonnel}));
     if (p.isEmpty())
         return std::nullopt;
-    const QSqlRecord c =
-        premiereLigne(Sql::executer(db, QStringLiteral("SELECT * FROM Constantes")));
-    if (c.isEmpty())
-        throw LogeraError(ErreurAucunEnregistrement,
-                          QStringLiteral("La table Constantes n'a aucune ligne."));
-    if (numeroFacture.trimmed().isEmpty())
-        throw LogeraError(NumeroErreur::SaisieInvalide,
-                          QStringLiteral("Le numéro de la facture est vide."));
-    // A number is printed on one line of the invoice.
-    if (std::any_of(numeroFacture.begin(), numeroFacture.end(),
-                    [](QChar x) { return x.category() == QChar::Other_Control; }))
-        throw LogeraError(NumeroErreur::SaisieInvalide,
-                          QStringLiteral("Le numéro de la facture ne peut contenir ni saut de "
-                                         "ligne ni tabulation."));
-
-    const Session& session = Session::courante();
-    const int annee = anneeFacturee(c);
-    const Facturation::Intervalle intervalle =
-        Facturation::intervalle(c.value(QStringLiteral("Intervalle_facturation")).toString());
-    const Facturation::Periode periode = Facturation::periode(intervalle, annee, indicePeriode);
-    const QDate debutOccupation =
-        dateRequise(p, QStringLiteral("Début"), ValeurManquante::Accord::Masculin);
-    const QDate finOccupation =
-        dateRequise(p, QStringLiteral("Fin"), ValeurManquante::Accord::Feminin);
-    const QDate debut = std::max(periode.debut, debutOccupation);
-    const QDate fin = std::min(periode.fin, finOccupation);
-    if (debut > fin)
-        throw LogeraError(NumeroErreur::SaisieInvalide,
-                          QStringLiteral("L'occupation du logement, du %1 au %2, ne recouvre pas "
-                                         "la période facturée, du %3 au %4.")
-                              .arg(debutOccupation.toString(QStringLiteral("dd/MM/yyyy")),
-                                   finOccupation.toString(QStringLiteral("dd/MM/yyyy")),
-                                   periode.debut.toString(QStringLiteral("dd/MM/yyyy")),
-                                   periode.fin.toString(QStringLiteral("dd/MM/yyyy"))));
-    const int n = static_cast<int>(debut.daysTo(fin)) + 1;
-    const int joursPeriode = periode.jours();
-
-    const float loyer = prorata(nombre(p, "Loyer"), n, joursPeriode);
-    const float provision = prorata(nombre(p, "Charge"), n, joursPeriode);
-    const float garage = prorata(nombre(p, "Loyer_garage"), n, joursPeriode);
-    // The annual price of the radiators, for one period of the interval.
-    const float chauffage = prorata(nombre(c, "Tarif chauffage") * nombre(p, "Radiateur") /
-                                        Facturation::nombrePeriodes(intervalle),
-                                    n, joursPeriode);
-
-    const Facturation::LigneLibre libre = Facturation::ligneLibre(options, codePersonnel);
-    const LigneCharges charges = ligneCharges(db, p, c, finOccupation <= periode.fin, provision);
-    const bool ligneChauffage = booleen(c, "Chauffage_dissocie_provisions");
-    const float montantChauffage =
-        ligneChauffage ? static_cast<float>(arrondiPair(static_cast<double>(chauffage), 2)) : 0.0f;
-
-    const double total = arrondiPair(static_cast<double>(montantChauffage) + charges.dansLeTotal +
-                                         libre.montant + static_cast<double>(loyer),
-                                     2);
-    for (const double montant :
-         {double(loyer), double(garage), double(montantChauffage), charges.montant, total}) {
-        if (!std::isfinite(montant))
-            throw LogeraError(
-                NumeroErreur::SaisieInvalide,
-                QStringLiteral("Les montants de la facture de %1 dépassent les limites : "
-                               "vérifiez le loyer, les charges et le garage de sa fiche.")
-                    .arg(personneNommee(p.value(QStringLiteral("Nom")).toString(),
-                                        p.value(QStringLiteral("Prénom")).toString())));
-    }
-    // Written from the total itself, so that words and figures always agree.
-    const QString lettres = montantEnLettres(total, session.Symbole_monnaie);
-    const bool dateFixe = booleen(c, "Mde_calc_date_limit_paiment_fix");
-    const QDate limite = Facturation::dateLimitePaiement(
-        dateFacture, dateFixe, Facturation::limitePaiement(dateFixe, nombre(c, "Limite paiement")));
-    const Facturation::AdresseAppartement adresse = Facturation::adresseAppartement(db, p);
-
-    QSqlQuery q = Sql::executer(
-        db,
-        QStringLiteral(
-            "INSERT INTO [Factures loyer] ([Numero facture], [Date facture], [Numero personnel], "
-            "Loyer, Loyer_garage, Debut, fin, Mois, Date_limite_paiement, ligne_libre_loyer, "
-            "[Montant libre], [libelle libre], [Libelle charge], [Montant charge], [Libelle "
-            "chauffage], [Montant chauffage], Solde, Total, [Loyer lettre], Adresse_appartement, "
-            "Adresse_appartement_complement, Adresse_appartement_cp, Adresse_appartement_ville) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {numeroFacture,
-         dateFacture,
-         p.value(QStringLiteral("Code personnel")),
-         static_cast<double>(loyer),
-         static_cast<double>(garage),
-         debut,
-         fin,
-         indicePeriode,
-         limite,
-         libre.sousTotalLoyer,
-         libre.montant,
-         libre.libelle.isNull() ? QStringLiteral("") : libre.libelle, // "" rather than Null
-         charges.libelle,
-         charges.montant,
-         ligneChauffage ? QStringLiteral("Chauffage") : QStringLiteral(""),
-         static_cast<double>(montantChauffage),
-         total,
-         total,
-         lettres,
-         adresse.adresse,
-         adresse.complement,
-         adresse.codePostal,
-         adresse.ville});
-    const qint64 cle = q.lastInsertId().toLongLong();
+    FacturationLoyer facturation(db, dateFacture);
+    const qint64 cle =
+        facturation.ecrire(facturation.calculer(p, indicePeriode, numeroFacture, options));
     transaction.valider();
     return cle;
 }

@@ -34,10 +34,24 @@ QString table(FamilleFacture famille) {
 
 } // namespace
 
+QString numeroManuelSuivant(const QString& numero, int rang) {
+    const QString premier = numero.trimmed();
+    int chiffres = 0;
+    while (chiffres < premier.size() && premier.at(premier.size() - 1 - chiffres).isDigit() &&
+           premier.at(premier.size() - 1 - chiffres).unicode() < 128)
+        ++chiffres;
+    const std::optional<qint64> fin = nombreEntier(premier.right(chiffres));
+    if (!fin)
+        return QStringLiteral("%1-%2").arg(premier).arg(rang);
+    // The digits keep their width: "007" is followed by "008".
+    return premier.left(premier.size() - chiffres) +
+           QStringLiteral("%1").arg(*fin + rang - 1, chiffres, 10, QLatin1Char('0'));
+}
+
 QString numeroGeneration(const Proprietes_facture& options, FamilleFacture famille,
                          int indicePeriode, int rang) {
     if (!options.Numerotation_automatique)
-        return options.Numero_manuel;
+        return numeroManuelSuivant(options.Numero_manuel, rang);
     if (famille == FamilleFacture::Teom)
         return QString::number(rang);
     return QStringLiteral("%1-%2").arg(indicePeriode).arg(rang);

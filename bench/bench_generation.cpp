@@ -1,0 +1,143 @@
+// Cost of generating one month's rent invoices for 10 000 paying occupants,
+// set against the bare cost of inserting the same rows, with values known in
+// advance, through one prepared statement in one transaction.
+//
+// The demonstration database's persons are all made paying occupants of the
+// whole year, so that the run invoices every one of them; each iteration
+// times the generation, then the baseline, then takes both sets of rows away
+// again (untimed).
+#include "common/session.h"
+#include "db/connexion.h"
+#include "db/creationbase.h"
+#include "db/demodata.h"
+#include "db/sql.h"
+#include "db/transaction.h"
+#include "invoicing/generationloyer.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QLocale>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <vector>
+
+namespace {
+
+constexpr int Annee = 2024;
+constexpr int Mois = 3;
+
+QSqlDatabase baseDemo(int personnes, QTemporaryDir& dossier) {
+    const QString chemin = dossier.filePath(QStringLiteral("%1.lgr").arg(personnes));
+    const QString nom = QStringLiteral("bench_generation_%1").arg(personnes);
+    CreationBase::creerFichier(chemin, {Annee, {}, {}});
+    QSqlDatabase db = Connexion::ouvrirFichier(chemin, nom);
+    DonneesDemo::generer(db, {personnes, Annee, DonneesDemo::Options().graine});
+    Sql::executer(db, QStringLiteral("UPDATE Personnel SET Attribut = 0, Début = #01/01/2024#, "
+                                     "Fin = #12/31/2024#"));
+    Sql::executer(db, QStringLiteral("UPDATE Constantes SET Intervalle_facturation = 'Mensuel'"));
+    return db;
+}
+
+void retirerFactures(const QSqlDatabase& db) {
+    Sql::executer(db, QStringLiteral("DELETE FROM [Factures loyer]"));
+}
+
+// The rows the generation wrote, every column but the counter.
+std::vector<QSqlRecord> facturesEcrites(const QSqlDatabase& db) {
+    std::vector<QSqlRecord> lignes;
+    QSqlQuery q = Sql::executer(db, QStringLiteral("SELECT * FROM [Factures loyer]"));
+    while (q.next()) {
+        QSqlRecord r = q.record();
+        r.remove(r.indexOf(QStringLiteral("Numero Auto")));
+        lignes.push_back(r);
+    }
+    return lignes;
+}
+
+// The least any generation storing these rows has to do.
+void insererFactures(const QSqlDatabase& db, const std::vector<QSqlRecord>& lignes) {
+    if (lignes.empty())
+        return;
+    QStringList colonnes;
+    QStringList marques;
+    for (int i = 0; i < lignes.front().count(); ++i) {
+        colonnes << QLatin1Char('[') + lignes.front().fieldName(i) + QLatin1Char(']');
+        marques << QStringLiteral("?");
+    }
+    Transaction transaction(db);
+    QSqlQuery q = Sql::preparer(db, QStringLiteral("INSERT INTO [Factures loyer] (%1) VALUES (%2)")
+                                        .arg(colonnes.join(u','), marques.join(u',')));
+    for (const QSqlRecord& l : lignes) {
+        for (int i = 0; i < l.count(); ++i)
+            q.bindValue(i, l.value(i));
+        Sql::executerPrepare(q);
+    }
+    transaction.valider();
+}
+
+using Horloge = std::chrono::steady_clock;
+
+double secondesDepuis(Horloge::time_point debut) {
+    return std::chrono::duration<double>(Horloge::now() - debut).count();
+}
+
+void BM_Rapport_generation_loyer_sur_reference(benchmark::State& state) {
+    QTemporaryDir dossier;
+    const int personnes = static_cast<int>(state.range(0));
+    QSqlDatabase db = baseDemo(personnes, dossier);
+    Declarations::genererFacturesLoyer(db, Mois, {}, QDate(Annee, 3, 1));
+    const std::vector<QSqlRecord> lignes = facturesEcrites(db);
+    retirerFactures(db);
+    double totalGeneration = 0;
+    double totalReference = 0;
+    for (auto _ : state) {
+        auto debut = Horloge::now();
+        const int nombre = Declarations::genererFacturesLoyer(db, Mois, {}, QDate(Annee, 3, 1));
+        const double t = secondesDepuis(debut);
+        if (nombre != personnes) {
+            state.SkipWithError("la génération n'a pas facturé tout le monde");
+            break;
+        }
+        state.PauseTiming();
+        retirerFactures(db);
+        state.ResumeTiming();
+        debut = Horloge::now();
+        insererFactures(db, lignes);
+        const double r = secondesDepuis(debut);
+        state.PauseTiming();
+        retirerFactures(db);
+        state.ResumeTiming();
+        state.SetIterationTime(t);
+        totalGeneration += t;
+        totalReference += r;
+    }
+    if (totalReference > 0) {
+        state.counters["rapport"] = totalGeneration / totalReference;
+        state.counters["reference_ms"] =
+            1000.0 * totalReference / static_cast<double>(state.iterations());
+    }
+    state.SetItemsProcessed(state.iterations() * personnes);
+    const QString nom = db.connectionName();
+    db = QSqlDatabase();
+    Connexion::fermer(nom);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    Session::courante().appliquerLocale(QLocale(QLocale::French, QLocale::France),
+                                        QStringLiteral("€"));
+    benchmark::RegisterBenchmark("BM_Rapport_generation_loyer_sur_reference",
+                                 BM_Rapport_generation_loyer_sur_reference)
+        ->Arg(10000)
+        ->Iterations(3)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

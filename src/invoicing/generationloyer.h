@@ -1,0 +1,44 @@
+#pragma once
+
+#include "proprietesfacture.h"
+
+#include "common/logeraerror.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+
+// The generation of one billing period's rent invoices for every paying
+// occupant: the persons whose benefit (`Attribut`) is 0 and whose occupancy
+// overlaps the period.
+namespace Declarations {
+
+// A person who could not be invoiced: the run stopped there.
+class FactureImpossible : public LogeraError {
+public:
+    FactureImpossible(const LogeraError& cause, QString personne)
+        : LogeraError(cause.numero(), cause.description()), personne(std::move(personne)) {}
+    QString personne; // "NOM Prénom"
+};
+
+// Whether the period already has rent invoices (generated or individual).
+bool periodeFacturee(const QSqlDatabase& db, int indicePeriode);
+
+// How many persons a run for the period would invoice.
+int personnesAFacturer(const QSqlDatabase& db, int indicePeriode);
+
+// In one transaction: brings every person's `Avance charge total` up to
+// date, then creates the period's invoices, dated `dateFacture`, numbered by
+// `options` in the order of the persons' codes, each exactly as a single
+// rent invoice is made. Gives the number of invoices created.
+//
+// All or nothing: a person who cannot be invoiced throws FactureImpossible
+// naming him, and no invoice of the run stays. Refused before anything is
+// written (LogeraError): an index that is not a period of the interval,
+// numbers typed by hand that would repeat an existing invoice number.
+int genererFacturesLoyer(const QSqlDatabase& db, int indicePeriode,
+                         const Facturation::Proprietes_facture& options, const QDate& dateFacture,
+                         const std::function<void(int fait, int total)>& progression = {});
+
+} // namespace Declarations
