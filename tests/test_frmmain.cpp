@@ -144,7 +144,7 @@ const CasCommande Commandes[] = {
     {"avantages_nature_individuelle", "Etats récapitulatifs des avantages en nature individuel", "",
      true},
     {"Relevé_compteur", "Tableau de relevé des compteurs", "", true},
-    {"M_Facturation_loyer", "Facturation du loyer", "", false},
+    {"M_Facturation_loyer", "Facturation du loyer", "", true},
     {"M_Etat_recap_loyer", "Etat récapitulatif des factures de loyer", "", true},
     {"M_facture_personne", "Liste des factures non réglées par personne", "", true},
     {"M_impression_cop", "Impression des conventions d'occupation précaire", "", true},

@@ -1,6 +1,7 @@
 // logera-cli: the program's jobs without a window.
 #include "commandes.h"
 #include "messagesconsole.h"
+#include "reglementcli.h"
 
 #include "common/logeraerror.h"
 #include "db/datasource.h"
@@ -48,6 +49,10 @@ const char* const Aide =
     "                                           génère les factures de loyer de la période "
     "pour chaque\n"
     "                                           occupant payant ; écrit leur nombre\n"
+    "  pay CHEMIN --facture NUMERO_AUTO (--regle | --acompte MONTANT) [--mode TEXTE]\n"
+    "      [--date JJ/MM/AAAA]                  enregistre le règlement d'une facture de loyer "
+    ";\n"
+    "                                           écrit son numéro et le solde dû\n"
     "  report CHEMIN NUMERO [--formule TEXTE] [--valeur NOM=VALEUR]... --pdf FICHIER\n"
     "                                           écrit l'état de ce numéro (1 à 20) en PDF\n"
     "  headcount CHEMIN --etablissement CODE [--total N] [--interne N] [--interne-autre N]\n"
@@ -116,6 +121,7 @@ int main(int argc, char* argv[]) {
         {QStringLiteral("headcount"), Commandes::effectifPondere},
         {QStringLiteral("constants"), Commandes::constantes},
         {QStringLiteral("generate-rent"), Commandes::genererLoyers},
+        {QStringLiteral("pay"), Commandes::payer},
     };
     const auto verbe = verbes.find(arguments[0]);
     if (verbe == verbes.end()) {

@@ -197,6 +197,16 @@ QSqlQuery preparer(const QSqlDatabase& db, const QString& sqlAccess) {
     return q;
 }
 
+QSqlQuery lecturePourGrille(const QSqlDatabase& db, const QString& sqlAccess,
+                            const QVariantList& valeurs) {
+    QSqlQuery q = preparer(db, sqlAccess);
+    q.setForwardOnly(false);
+    for (int i = 0; i < valeurs.size(); ++i)
+        lier(q, i, valeurs[i]);
+    executerPrepare(q);
+    return q;
+}
+
 void lier(QSqlQuery& requete, int position, const QVariant& valeur) {
     requete.bindValue(position, ValeursBase::versBase(valeur));
 }

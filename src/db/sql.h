@@ -29,6 +29,11 @@ QSqlQuery preparer(const QSqlDatabase& db, const QString& sqlAccess);
 void lier(QSqlQuery& requete, int position, const QVariant& valeur);
 void executerPrepare(QSqlQuery& requete);
 
+// A query whose rows a grid shows: the same statement, its rows readable in
+// any order (a grid model goes back and forth over them).
+QSqlQuery lecturePourGrille(const QSqlDatabase& db, const QString& sqlAccess,
+                            const QVariantList& valeurs = {});
+
 // Moves to the next row of a result: false at its end. A read that fails
 // on the way (a damaged page, a lock) throws instead of ending the loop as
 // if every row had been read.

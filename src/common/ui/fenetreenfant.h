@@ -34,6 +34,11 @@ bool fermetureApresQuestion(bool modifiee, const QString& titre, const QString& 
 bool fermetureApresQuestion(bool modifiee, const QString& titre,
                             const std::function<bool()>& enregistrer);
 
+// Runs `action` each time the window becomes the active child of the main
+// window again (not when it comes back from a dialog of its own): what a
+// window does then, such as reading its rows again.
+void surActivation(QWidget* fenetre, const std::function<void()>& action);
+
 // Escape runs `fermer` while the focus is in this window, not in another
 // child window that answers Escape too.
 void fermerAvecEchap(QWidget* fenetre, const std::function<void()>& fermer);

@@ -25,6 +25,8 @@ QVariant ModeleGrille::data(const QModelIndex& index, int role) const {
     const Session& s = Session::courante();
     if (n == Nature::Date)
         return Session::formatDate(ValeursBase::date(brut));
+    if (n == Nature::Booleen)
+        return ValeursBase::booleen(brut) ? QStringLiteral("Oui") : QStringLiteral("Non");
     try {
         const std::optional<double> v = ValeursBase::nombreLu(brut);
         if (!v)

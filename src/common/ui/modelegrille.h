@@ -5,13 +5,13 @@
 
 // A query's rows as a grid shows them: each column displays its kind of
 // value the way the rest of the program does (the session's money format,
-// plain numbers with a decimal comma, dates as dd/MM/yyyy), numbers
-// aligned on the right. The values themselves are unchanged for the code
+// plain numbers with a decimal comma, dates as dd/MM/yyyy, switches as
+// Oui/Non), numbers aligned on the right. The values themselves are unchanged for the code
 // that reads them (Qt::EditRole).
 class ModeleGrille : public QSqlQueryModel {
     Q_OBJECT
 public:
-    enum class Nature { Texte, Montant, Nombre, Date };
+    enum class Nature { Texte, Montant, Nombre, Date, Booleen };
 
     using QSqlQueryModel::QSqlQueryModel;
 

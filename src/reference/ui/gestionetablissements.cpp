@@ -74,6 +74,8 @@ Gestion_etablissements::Gestion_etablissements(const QSqlDatabase& db,
     l->addWidget(m_tableau, 1);
     l->addLayout(boutons);
 
+    // Changes made in the detail form show when the list is active again.
+    surActivation(this, [this] { Form_Activate(); });
     Form_Activate();
 }
 
@@ -154,19 +156,3 @@ void Gestion_etablissements::Fermer_Click() {
 
 // Inside the main window, the rows are read again each time the window
 // becomes the active child, so that what the detail form saved shows.
-bool Gestion_etablissements::event(QEvent* evenement) {
-    if (evenement->type() == QEvent::ParentChange)
-        suivreActivation();
-    return QWidget::event(evenement);
-}
-
-void Gestion_etablissements::suivreActivation() {
-    if (auto* cadre = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        connect(cadre, &QMdiSubWindow::windowStateChanged, this,
-                &Gestion_etablissements::etatCadreChange, Qt::UniqueConnection);
-}
-
-void Gestion_etablissements::etatCadreChange(Qt::WindowStates avant, Qt::WindowStates apres) {
-    if (apres.testFlag(Qt::WindowActive) && !avant.testFlag(Qt::WindowActive))
-        Form_Activate();
-}

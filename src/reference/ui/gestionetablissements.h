@@ -32,15 +32,10 @@ public:
     // The size it opens with (and takes when the windows are cascaded).
     QSize sizeHint() const override;
 
-protected:
-    bool event(QEvent* evenement) override;
-
 private:
     // The code of the chosen row, or none (the user has been told).
     std::optional<int> codeChoisi();
     void Modification(const QString& procedure);
-    void suivreActivation();
-    void etatCadreChange(Qt::WindowStates avant, Qt::WindowStates apres);
 
     QSqlDatabase m_db;
     std::function<void(int)> m_ouvrirDetail;

@@ -11,6 +11,7 @@
 #include "db/connexion.h"
 #include "db/datasource.h"
 #include "headcount/ui/fenetreeffectif.h"
+#include "invoicing/ui/facturationloyer.h"
 #include "reference/ui/constante.h"
 #include "reference/ui/constantesdeclarationfiscale.h"
 #include "reference/ui/gestionetablissementdetail.h"
@@ -167,6 +168,10 @@ void frmMain::connecterCommandes() {
 
     brancher("gestion_personnel", [this] { ouvrirRecherche(); });
     brancher("M_revision_loyer", [this] { M_revision_loyer_Click(); });
+    brancher("M_Facturation_loyer", [this] {
+        ouvrirEnfant(QStringLiteral("Facturation_loyer"),
+                     [this] { return new Facturation_loyer(base()); });
+    });
     brancher("Recalc_all", [this] { Recalc_all_Click(); });
     for (const CommandesEtats::Commande& c : CommandesEtats::commandes())
         brancher(c.nom, [this, action = c.action] { action(this, base()); });
