@@ -141,6 +141,19 @@ TEST_F(FenetreFacturationLoyer, PersonneEnEchecNommeeEtRienNEstCree) {
     EXPECT_EQ(factures(), 0);
 }
 
+// Nobody to invoice: said once the properties are confirmed, nothing stored.
+TEST_F(FenetreFacturationLoyer, AucunePersonneAFacturer) {
+    Sql::executer(base.db(), QStringLiteral("UPDATE Personnel SET Attribut = 1"));
+    choisir(3);
+    confirmerProprietes();
+    cliquer("Generer");
+    ASSERT_EQ(messages.recus.size(), 1u);
+    EXPECT_EQ(messages.recus[0].titre, QStringLiteral("Attention"));
+    EXPECT_EQ(messages.recus[0].texte,
+              QStringLiteral("Il n'y a aucune facture à générer pour ce mois-ci."));
+    EXPECT_EQ(factures(), 0);
+}
+
 TEST_F(FenetreFacturationLoyer, SupprimerDemandeDAbord) {
     choisir(3);
     confirmerProprietes();

@@ -2,6 +2,7 @@
 #include "db/sql.h"
 #include "fixture.h"
 #include "invoicing/generationloyer.h"
+#include "invoicing/runfactures.h"
 #include "messagesenregistres.h"
 
 #include <QProcess>
@@ -109,7 +110,7 @@ TEST_F(Generation, PersonneEnEchecNeLaisseAucuneFactureDuRun) {
     try {
         genererFacturesLoyer(base.db(), 3, {}, QDate(2024, 3, 1));
         ADD_FAILURE() << "génération acceptée";
-    } catch (const FactureImpossible& e) {
+    } catch (const Facturation::FactureImpossible& e) {
         EXPECT_EQ(e.personne, QStringLiteral("BLANC Jean"));
         EXPECT_TRUE(e.description().contains(QStringLiteral("« 7 »")));
     }

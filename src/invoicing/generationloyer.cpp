@@ -3,14 +3,12 @@
 #include "creationfactureloyer.h"
 #include "numerotation.h"
 #include "periodes.h"
+#include "runfactures.h"
 
 #include "benefits/calculavantages.h"
 #include "benefits/recalcul.h"
-#include "common/messageservice.h"
 #include "db/sql.h"
-#include "db/transaction.h"
 
-#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -37,27 +35,6 @@ Facturation::Periode periodeDeLaBase(const QSqlDatabase& db, int indice) {
         anneeFacturee(constantes), indice);
 }
 
-// Numbers typed by hand must not repeat an invoice number that exists.
-void verifierNumeros(const QSqlDatabase& db, const Facturation::Proprietes_facture& options,
-                     int indice, int nombre) {
-    if (options.Numerotation_automatique)
-        return;
-    QSet<QString> existants;
-    QSqlQuery q =
-        Sql::executer(db, QStringLiteral("SELECT [Numero facture] FROM [Factures loyer]"));
-    while (Sql::suivant(q))
-        existants.insert(q.value(0).toString());
-    for (int rang = 1; rang <= nombre; ++rang) {
-        const QString numero = Facturation::numeroGeneration(
-            options, Facturation::FamilleFacture::Loyer, indice, rang);
-        if (existants.contains(numero))
-            throw LogeraError(NumeroErreur::SaisieInvalide,
-                              QStringLiteral("Le numéro de facture « %1 » existe déjà : choisissez "
-                                             "un autre premier numéro.")
-                                  .arg(numero));
-    }
-}
-
 } // namespace
 
 bool periodeFacturee(const QSqlDatabase& db, int indicePeriode) {
@@ -75,42 +52,41 @@ int personnesAFacturer(const QSqlDatabase& db, int indicePeriode) {
 int genererFacturesLoyer(const QSqlDatabase& db, int indicePeriode,
                          const Facturation::Proprietes_facture& options, const QDate& dateFacture,
                          const std::function<void(int, int)>& progression) {
-    MessagesDifferes messages;
-    Transaction transaction(db);
     const Facturation::Periode periode = periodeDeLaBase(db, indicePeriode);
     const int total = personnesAFacturer(db, indicePeriode);
-    verifierNumeros(db, options, indicePeriode, total);
-    // The regularisation of the charges reads the advances invoiced so far.
-    const BilanTraitement avances = Calcul_avance_charge_total(db);
-    if (avances.interrompu)
-        throw LogeraError(NumeroErreur::Generique,
-                          QStringLiteral("Les avances sur charges n'ont pas pu être calculées."));
-    FacturationLoyer facturation(db, dateFacture);
-    QSqlQuery personnes =
-        Sql::executer(db, QStringLiteral("Select *  from personnel where ") + condition(periode) +
-                              QStringLiteral(" ORDER BY [Code personnel]"));
-    int rang = 0;
-    while (Sql::suivant(personnes)) {
-        const QSqlRecord p = personnes.record();
-        ++rang;
-        try {
-            facturation.ecrire(facturation.calculer(
+    std::optional<FacturationLoyer> facturation;
+    return Facturation::genererFactures(
+        db, total,
+        [&] {
+            Facturation::verifierNumerosManuels(db, QStringLiteral("[Factures loyer]"), options,
+                                                Facturation::FamilleFacture::Loyer, indicePeriode,
+                                                total);
+            // The regularisation of the charges reads the advances invoiced so far.
+            if (Calcul_avance_charge_total(db).interrompu)
+                throw LogeraError(NumeroErreur::Generique,
+                                  QStringLiteral("Les avances sur charges n'ont pas pu être "
+                                                 "calculées."));
+            facturation.emplace(db, dateFacture);
+        },
+        [&] {
+            // The columns an invoice reads of the person.
+            return Sql::executer(
+                db,
+                QStringLiteral("Select [Code personnel], Nom, Prénom, Début, Fin, Loyer, Charge, "
+                               "Loyer_garage, Radiateur, [Avance charge total], Etablissement, "
+                               "Adresse_appartement, Adresse_appartement_complement, "
+                               "Adresse_appartement_cp, Adresse_appartement_ville from personnel "
+                               "where ") +
+                    condition(periode) + QStringLiteral(" ORDER BY [Code personnel]"));
+        },
+        [&](const QSqlRecord& p, int rang) {
+            facturation->ecrire(facturation->calculer(
                 p, indicePeriode,
                 Facturation::numeroGeneration(options, Facturation::FamilleFacture::Loyer,
                                               indicePeriode, rang),
                 options));
-        } catch (const Sql::ErreurBase&) {
-            throw;
-        } catch (const LogeraError& e) {
-            throw FactureImpossible(e,
-                                    personneNommee(p.value(QStringLiteral("Nom")).toString(),
-                                                   p.value(QStringLiteral("Prénom")).toString()));
-        }
-        if (progression)
-            progression(rang, total);
-    }
-    transaction.valider();
-    return rang;
+        },
+        progression);
 }
 
 } // namespace Declarations

@@ -2,8 +2,6 @@
 
 #include "proprietesfacture.h"
 
-#include "common/logeraerror.h"
-
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -13,14 +11,6 @@
 // occupant: the persons whose benefit (`Attribut`) is 0 and whose occupancy
 // overlaps the period.
 namespace Declarations {
-
-// A person who could not be invoiced: the run stopped there.
-class FactureImpossible : public LogeraError {
-public:
-    FactureImpossible(const LogeraError& cause, QString personne)
-        : LogeraError(cause.numero(), cause.description()), personne(std::move(personne)) {}
-    QString personne; // "NOM Prénom"
-};
 
 // Whether the period already has rent invoices (generated or individual).
 bool periodeFacturee(const QSqlDatabase& db, int indicePeriode);
@@ -33,7 +23,7 @@ int personnesAFacturer(const QSqlDatabase& db, int indicePeriode);
 // `options` in the order of the persons' codes, each exactly as a single
 // rent invoice is made. Gives the number of invoices created.
 //
-// All or nothing: a person who cannot be invoiced throws FactureImpossible
+// All or nothing: a person who cannot be invoiced throws Facturation::FactureImpossible
 // naming him, and no invoice of the run stays. Refused before anything is
 // written (LogeraError): an index that is not a period of the interval,
 // numbers typed by hand that would repeat an existing invoice number.

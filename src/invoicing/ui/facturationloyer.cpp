@@ -7,6 +7,7 @@
 #include "invoicing/facturesloyer.h"
 #include "invoicing/generationloyer.h"
 #include "invoicing/periodes.h"
+#include "invoicing/runfactures.h"
 #include "invoicing/ui/detailfactureloyer.h"
 #include "invoicing/ui/proprietefacture.h"
 #include "invoicing/ui/proprietefactureloyerindividuelle.h"
@@ -125,7 +126,7 @@ void Facturation_loyer::Generer_Click() {
         progression.etape(QStringLiteral("Factures de ") + periode + QStringLiteral("..."));
         nombre = Declarations::genererFacturesLoyer(m_db, indice, Facturation::Proprietes_loyer(),
                                                     QDate::currentDate(), progression.rappel());
-    } catch (const Declarations::FactureImpossible& e) {
+    } catch (const Facturation::FactureImpossible& e) {
         afficherErreurStandard(e.numero(),
                                e.description() +
                                    QStringLiteral("\nAucune facture de la période n'a été créée."),

@@ -1,0 +1,59 @@
+#include "runfactures.h"
+
+#include "benefits/calculavantages.h"
+#include "common/messageservice.h"
+#include "db/sql.h"
+#include "db/transaction.h"
+
+#include <QSet>
+
+namespace Facturation {
+
+void verifierNumerosManuels(const QSqlDatabase& db, const QString& table,
+                            const Proprietes_facture& options, FamilleFacture famille,
+                            int indicePeriode, int nombre) {
+    if (options.Numerotation_automatique)
+        return;
+    QSet<QString> existants;
+    QSqlQuery q = Sql::executer(db, QStringLiteral("SELECT [Numero facture] FROM %1").arg(table));
+    while (Sql::suivant(q))
+        existants.insert(q.value(0).toString());
+    for (int rang = 1; rang <= nombre; ++rang) {
+        const QString numero = numeroGeneration(options, famille, indicePeriode, rang);
+        if (existants.contains(numero))
+            throw LogeraError(NumeroErreur::SaisieInvalide,
+                              QStringLiteral("Le numéro de facture « %1 » existe déjà : choisissez "
+                                             "un autre premier numéro.")
+                                  .arg(numero));
+    }
+}
+
+int genererFactures(const QSqlDatabase& db, int total, const std::function<void()>& preparer,
+                    const std::function<QSqlQuery()>& personnes,
+                    const std::function<void(const QSqlRecord&, int)>& facturer,
+                    const std::function<void(int, int)>& progression) {
+    MessagesDifferes messages;
+    Transaction transaction(db);
+    preparer();
+    QSqlQuery q = personnes();
+    int rang = 0;
+    while (Sql::suivant(q)) {
+        const QSqlRecord p = q.record();
+        ++rang;
+        try {
+            facturer(p, rang);
+        } catch (const Sql::ErreurBase&) {
+            throw;
+        } catch (const LogeraError& e) {
+            throw FactureImpossible(
+                e, Declarations::personneNommee(p.value(QStringLiteral("Nom")).toString(),
+                                                p.value(QStringLiteral("Prénom")).toString()));
+        }
+        if (progression)
+            progression(rang, total);
+    }
+    transaction.valider();
+    return rang;
+}
+
+} // namespace Facturation
