@@ -1,17 +1,19 @@
-// Cost of generating one month's rent invoices for 10 000 paying occupants,
-// set against the bare cost of inserting the same rows, with values known in
-// advance, through one prepared statement in one transaction.
+// Cost of generating one month's rent or heating invoices for 10 000 paying
+// occupants, set against the bare cost of inserting the same rows, with
+// values known in advance, through one prepared statement in one
+// transaction.
 //
 // The demonstration database's persons are all made paying occupants of the
-// whole year, so that the run invoices every one of them; each iteration
-// times the generation, then the baseline, then takes both sets of rows away
-// again (untimed).
+// whole year, with radiators, so that the run invoices every one of them;
+// each iteration times the generation, then the baseline, then takes both
+// sets of rows away again (untimed).
 #include "common/session.h"
 #include "db/connexion.h"
 #include "db/creationbase.h"
 #include "db/demodata.h"
 #include "db/sql.h"
 #include "db/transaction.h"
+#include "invoicing/facturationchauffage.h"
 #include "invoicing/generationloyer.h"
 
 #include <QCoreApplication>
@@ -21,6 +23,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -35,29 +38,47 @@ QSqlDatabase baseDemo(int personnes, QTemporaryDir& dossier) {
     QSqlDatabase db = Connexion::ouvrirFichier(chemin, nom);
     DonneesDemo::generer(db, {personnes, Annee, DonneesDemo::Options().graine});
     Sql::executer(db, QStringLiteral("UPDATE Personnel SET Attribut = 0, Début = #01/01/2024#, "
-                                     "Fin = #12/31/2024#"));
-    Sql::executer(db, QStringLiteral("UPDATE Constantes SET Intervalle_facturation = 'Mensuel'"));
+                                     "Fin = #12/31/2024#, Radiateur = 3"));
+    Sql::executer(db, QStringLiteral("UPDATE Constantes SET Intervalle_facturation = 'Mensuel', "
+                                     "[Intervalle facturation] = 'Mensuel'"));
     return db;
 }
 
-void retirerFactures(const QSqlDatabase& db) {
-    Sql::executer(db, QStringLiteral("DELETE FROM [Factures loyer]"));
+// An invoice family: its table, and its generation of the month.
+struct Famille {
+    QString table;
+    std::function<int(const QSqlDatabase&)> generer;
+};
+
+const Famille Loyer = {QStringLiteral("[Factures loyer]"), [](const QSqlDatabase& db) {
+                           return Declarations::genererFacturesLoyer(db, Mois, {},
+                                                                     QDate(Annee, 3, 1));
+                       }};
+const Famille Chauffage = {QStringLiteral("[Factures chauffage]"), [](const QSqlDatabase& db) {
+                               return Declarations::genererFacturesChauffage(db, Mois, {},
+                                                                             QDate(Annee, 3, 1));
+                           }};
+
+void retirerFactures(const QSqlDatabase& db, const Famille& famille) {
+    Sql::executer(db, QStringLiteral("DELETE FROM %1").arg(famille.table));
 }
 
 // The rows the generation wrote, every column but the counter.
-std::vector<QSqlRecord> facturesEcrites(const QSqlDatabase& db) {
+std::vector<QSqlRecord> facturesEcrites(const QSqlDatabase& db, const Famille& famille) {
     std::vector<QSqlRecord> lignes;
-    QSqlQuery q = Sql::executer(db, QStringLiteral("SELECT * FROM [Factures loyer]"));
+    QSqlQuery q = Sql::executer(db, QStringLiteral("SELECT * FROM %1").arg(famille.table));
     while (q.next()) {
         QSqlRecord r = q.record();
-        r.remove(r.indexOf(QStringLiteral("Numero Auto")));
+        if (r.contains(QStringLiteral("Numero Auto")))
+            r.remove(r.indexOf(QStringLiteral("Numero Auto")));
         lignes.push_back(r);
     }
     return lignes;
 }
 
 // The least any generation storing these rows has to do.
-void insererFactures(const QSqlDatabase& db, const std::vector<QSqlRecord>& lignes) {
+void insererFactures(const QSqlDatabase& db, const Famille& famille,
+                     const std::vector<QSqlRecord>& lignes) {
     if (lignes.empty())
         return;
     QStringList colonnes;
@@ -67,8 +88,9 @@ void insererFactures(const QSqlDatabase& db, const std::vector<QSqlRecord>& lign
         marques << QStringLiteral("?");
     }
     Transaction transaction(db);
-    QSqlQuery q = Sql::preparer(db, QStringLiteral("INSERT INTO [Factures loyer] (%1) VALUES (%2)")
-                                        .arg(colonnes.join(u','), marques.join(u',')));
+    QSqlQuery q =
+        Sql::preparer(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(famille.table, colonnes.join(u','), marques.join(u',')));
     for (const QSqlRecord& l : lignes) {
         for (int i = 0; i < l.count(); ++i)
             q.bindValue(i, l.value(i));
@@ -83,31 +105,31 @@ double secondesDepuis(Horloge::time_point debut) {
     return std::chrono::duration<double>(Horloge::now() - debut).count();
 }
 
-void BM_Rapport_generation_loyer_sur_reference(benchmark::State& state) {
+void mesurer(benchmark::State& state, const Famille& famille) {
     QTemporaryDir dossier;
     const int personnes = static_cast<int>(state.range(0));
     QSqlDatabase db = baseDemo(personnes, dossier);
-    Declarations::genererFacturesLoyer(db, Mois, {}, QDate(Annee, 3, 1));
-    const std::vector<QSqlRecord> lignes = facturesEcrites(db);
-    retirerFactures(db);
+    famille.generer(db);
+    const std::vector<QSqlRecord> lignes = facturesEcrites(db, famille);
+    retirerFactures(db, famille);
     double totalGeneration = 0;
     double totalReference = 0;
     for (auto _ : state) {
         auto debut = Horloge::now();
-        const int nombre = Declarations::genererFacturesLoyer(db, Mois, {}, QDate(Annee, 3, 1));
+        const int nombre = famille.generer(db);
         const double t = secondesDepuis(debut);
         if (nombre != personnes) {
             state.SkipWithError("la génération n'a pas facturé tout le monde");
             break;
         }
         state.PauseTiming();
-        retirerFactures(db);
+        retirerFactures(db, famille);
         state.ResumeTiming();
         debut = Horloge::now();
-        insererFactures(db, lignes);
+        insererFactures(db, famille, lignes);
         const double r = secondesDepuis(debut);
         state.PauseTiming();
-        retirerFactures(db);
+        retirerFactures(db, famille);
         state.ResumeTiming();
         state.SetIterationTime(t);
         totalGeneration += t;
@@ -124,18 +146,32 @@ void BM_Rapport_generation_loyer_sur_reference(benchmark::State& state) {
     Connexion::fermer(nom);
 }
 
+void BM_Rapport_generation_loyer_sur_reference(benchmark::State& state) {
+    mesurer(state, Loyer);
+}
+
+void BM_Rapport_generation_chauffage_sur_reference(benchmark::State& state) {
+    mesurer(state, Chauffage);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Session::courante().appliquerLocale(QLocale(QLocale::French, QLocale::France),
                                         QStringLiteral("€"));
-    benchmark::RegisterBenchmark("BM_Rapport_generation_loyer_sur_reference",
-                                 BM_Rapport_generation_loyer_sur_reference)
-        ->Arg(10000)
-        ->Iterations(3)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    using Mesure = void (*)(benchmark::State&);
+    const std::pair<const char*, Mesure> mesures[] = {
+        {"BM_Rapport_generation_loyer_sur_reference", BM_Rapport_generation_loyer_sur_reference},
+        {"BM_Rapport_generation_chauffage_sur_reference",
+         BM_Rapport_generation_chauffage_sur_reference},
+    };
+    for (const auto& [nom, fonction] : mesures)
+        benchmark::RegisterBenchmark(nom, fonction)
+            ->Arg(10000)
+            ->Iterations(3)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

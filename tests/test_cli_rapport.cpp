@@ -300,6 +300,9 @@ TEST_F(CliRapport, ImprimeLesFacturesEtLesEffectifsSaisis) {
              a + QStringLiteral("-04-01"), a + QStringLiteral("-06-30"), 10, 142, 355,
              QStringLiteral("trois cent cinquante-cinq Euros"), QString(), 0},
         };
+        // These invoices alone, in place of those the demo made.
+        Sql::executer(db, QStringLiteral("DELETE FROM [Factures chauffage]"));
+        Sql::executer(db, QStringLiteral("DELETE FROM [Factures TEOM]"));
         for (const QVariantList& f : factures)
             Sql::executer(db, chauffage, f);
         const QString teom = QStringLiteral(

@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -227,6 +228,33 @@ TEST_F(Demo, ReglementsDesQuatreSortes) {
     EXPECT_GT(acomptes, 0);
     EXPECT_GT(impayees, 0);
     EXPECT_GT(echues, 0);
+}
+
+// Heating is billed quarterly up to the current quarter, for every paying
+// occupant with radiators; the year's TEOM refunds go to those subject to it.
+TEST_F(Demo, FacturesDeChauffageEtDeTeom) {
+    const auto valeur = [](const char* sql) {
+        return Sql::valeur(s_base->db(), QString::fromUtf8(sql)).toInt();
+    };
+    EXPECT_EQ(valeur("SELECT Max(Periode) FROM [Factures chauffage]"), 2);
+    for (const auto& [periode, debut, fin] :
+         {std::tuple{1, "01/01/2024", "03/31/2024"}, std::tuple{2, "04/01/2024", "06/30/2024"}}) {
+        const QString condition = QStringLiteral("Attribut = 0 AND Radiateur > 0 AND Fin >= #%1# "
+                                                 "AND Début <= #%2#")
+                                      .arg(QString::fromLatin1(debut), QString::fromLatin1(fin));
+        EXPECT_EQ(Sql::valeur(s_base->db(),
+                              QStringLiteral("SELECT Count(*) FROM [Factures chauffage] WHERE "
+                                             "Periode = ?"),
+                              {periode})
+                      .toInt(),
+                  compter(condition.toUtf8().constData()))
+            << periode;
+    }
+    const int soumis = compter("Attribut = 0 AND soumis_teom <> 0");
+    EXPECT_GT(soumis, 0);
+    EXPECT_EQ(valeur("SELECT Count(*) FROM [Factures TEOM]"), soumis);
+    // Rates as fractions: the refund stays below the gross rental value.
+    EXPECT_EQ(valeur("SELECT Count(*) FROM [Factures TEOM] WHERE [Montant TEOM] >= VLB"), 0);
 }
 
 // A demonstration for a year to come has no invoice yet; one for a past

@@ -65,6 +65,50 @@ void appliquerSymbole(const Arguments& a) {
         session.appliquerSymbole(a.options.value(QStringLiteral("--symbole")));
 }
 
+namespace {
+
+// Takes "--ligne-libre LIBELLE MONTANT" out of the arguments; gives back
+// the rest.
+QStringList ligneLibre(const QStringList& arguments, Facturation::Proprietes_facture& options) {
+    const QString option = QStringLiteral("--ligne-libre");
+    QStringList reste;
+    for (int i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] != option) {
+            reste << arguments[i];
+            continue;
+        }
+        if (i + 2 >= arguments.size())
+            throw LogeraError(NumeroErreur::Generique,
+                              option + QStringLiteral(" attend un libellé et un montant."));
+        options.Ligne_libre_demandee = true;
+        options.Libelle_ligne_saisi = arguments[i + 1];
+        options.Montant_ligne_saisi = montant(arguments[i + 2]);
+        i += 2;
+    }
+    return reste;
+}
+
+} // namespace
+
+ArgumentsGeneration analyserGeneration(const QStringList& arguments, const QStringList& autres,
+                                       const QString& usageVerbe) {
+    ArgumentsGeneration g;
+    g.arguments =
+        analyser(ligneLibre(arguments, g.options),
+                 autres + QStringList{QStringLiteral("--numero"), QStringLiteral("--personne"),
+                                      QStringLiteral("--symbole")});
+    const Arguments& a = g.arguments;
+    if (a.options.contains(QStringLiteral("--personne")) && !g.options.Ligne_libre_demandee)
+        usage(usageVerbe);
+    if (a.options.contains(QStringLiteral("--numero"))) {
+        g.options.Numerotation_automatique = false;
+        g.options.Numero_manuel = a.options.value(QStringLiteral("--numero"));
+    }
+    g.options.Code_personne_ligne = entier(a, QStringLiteral("--personne"), 0, 0);
+    appliquerSymbole(a);
+    return g;
+}
+
 QSqlDatabase ouvrirBase(const QString& chemin, const QString& nom) {
     return MajBase::ouvrirBase({QString::fromLatin1(Configuration::PiloteParDefaut), chemin}, nom);
 }

@@ -2,6 +2,7 @@
 
 #include "common/logeraerror.h"
 #include "db/connexion.h"
+#include "invoicing/proprietesfacture.h"
 
 #include <QMap>
 #include <QSqlDatabase>
@@ -35,6 +36,19 @@ double montant(const QString& texte);
 // The currency symbol, as the program reads it: the installation's choice,
 // else the locale's; --symbole replaces it.
 void appliquerSymbole(const Arguments& a);
+
+// The options the invoice generation verbs share: "--numero TEXTE" (numbers
+// typed by hand, from that one on), "--ligne-libre LIBELLE MONTANT" with
+// "--personne CODE" (the line for that person only), "--symbole SYMBOLE"
+// (applied to the session); `autres` are the verb's own options. A
+// "--personne" without a free line shows `usageVerbe`.
+struct ArgumentsGeneration {
+    Arguments arguments;
+    Facturation::Proprietes_facture options;
+};
+
+ArgumentsGeneration analyserGeneration(const QStringList& arguments, const QStringList& autres,
+                                       const QString& usageVerbe);
 
 // Every job on an existing file opens it as the program's start-up does,
 // through the same checks.

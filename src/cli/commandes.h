@@ -19,5 +19,6 @@ int rapport(const QStringList& arguments, QTextStream& sortie);
 int effectifPondere(const QStringList& arguments, QTextStream& sortie);
 int constantes(const QStringList& arguments, QTextStream& sortie);
 int genererLoyers(const QStringList& arguments, QTextStream& sortie);
+int genererChauffage(const QStringList& arguments, QTextStream& sortie);
 
 } // namespace Commandes

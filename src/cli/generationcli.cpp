@@ -1,72 +1,78 @@
 #include "arguments.h"
 #include "commandes.h"
 
+#include "invoicing/facturationchauffage.h"
 #include "invoicing/generationloyer.h"
+
+#include <functional>
 
 namespace Commandes {
 
 namespace {
 
-// Takes "--ligne-libre LIBELLE MONTANT" out of the arguments; gives back
-// the rest.
-QStringList ligneLibre(const QStringList& arguments, Facturation::Proprietes_facture& options) {
-    const QString option = QStringLiteral("--ligne-libre");
-    QStringList reste;
-    for (int i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] != option) {
-            reste << arguments[i];
-            continue;
+// A generation for one period of a family, as its verb runs it.
+struct GenerationPeriode {
+    QString usage;
+    QString tous;         // the refusal of "Tous"
+    QString dejaGenerees; // the refusal of a period already invoiced, %1 the index
+    std::function<bool(const QSqlDatabase&, int)> facturee;
+    std::function<int(const QSqlDatabase&, int)> compter;
+    std::function<int(const QSqlDatabase&, int, const Facturation::Proprietes_facture&)> generer;
+};
+
+int genererPeriode(const QStringList& arguments, QTextStream& sortie,
+                   const GenerationPeriode& famille) {
+    const ArgumentsGeneration g =
+        analyserGeneration(arguments, {QStringLiteral("--period")}, famille.usage);
+    if (g.arguments.positionnels.size() != 1 ||
+        !g.arguments.options.contains(QStringLiteral("--period")))
+        usage(famille.usage);
+    const int indice = entier(g.arguments, QStringLiteral("--period"), 0, 0);
+    return surLaBase(g.arguments.positionnels, famille.usage, [&](const QSqlDatabase& db) {
+        if (indice == 0)
+            throw LogeraError(NumeroErreur::Generique, famille.tous);
+        if (famille.facturee(db, indice))
+            throw LogeraError(NumeroErreur::Generique, famille.dejaGenerees.arg(indice));
+        if (famille.compter(db, indice) < 1) {
+            sortie << QStringLiteral("Il n'y a aucune facture à générer pour ce mois-ci.\n");
+            return 0;
         }
-        if (i + 2 >= arguments.size())
-            throw LogeraError(NumeroErreur::Generique,
-                              option + QStringLiteral(" attend un libellé et un montant."));
-        options.Ligne_libre_demandee = true;
-        options.Libelle_ligne_saisi = arguments[i + 1];
-        options.Montant_ligne_saisi = montant(arguments[i + 2]);
-        i += 2;
-    }
-    return reste;
+        sortie << famille.generer(db, indice, g.options)
+               << QStringLiteral(" factures ont été générées.\n");
+        return 0;
+    });
 }
 
 } // namespace
 
 int genererLoyers(const QStringList& arguments, QTextStream& sortie) {
-    const QString usageVerbe =
-        QStringLiteral("generate-rent CHEMIN --period N [--numero TEXTE] [--ligne-libre LIBELLE "
-                       "MONTANT [--personne CODE]] [--symbole SYMBOLE]");
-    Facturation::Proprietes_facture options;
-    const Arguments a = analyser(ligneLibre(arguments, options),
-                                 {QStringLiteral("--period"), QStringLiteral("--numero"),
-                                  QStringLiteral("--personne"), QStringLiteral("--symbole")});
-    if (a.positionnels.size() != 1 || !a.options.contains(QStringLiteral("--period")) ||
-        (a.options.contains(QStringLiteral("--personne")) && !options.Ligne_libre_demandee))
-        usage(usageVerbe);
-    const int indice = entier(a, QStringLiteral("--period"), 0, 0);
-    if (a.options.contains(QStringLiteral("--numero"))) {
-        options.Numerotation_automatique = false;
-        options.Numero_manuel = a.options.value(QStringLiteral("--numero"));
-    }
-    options.Code_personne_ligne = entier(a, QStringLiteral("--personne"), 0, 0);
-    appliquerSymbole(a);
-    return surLaBase(a.positionnels, usageVerbe, [&](const QSqlDatabase& db) {
-        if (indice == 0)
-            throw LogeraError(NumeroErreur::Generique,
-                              QStringLiteral("Vous ne pouvez pas générer toutes les factures de "
-                                             "l'année, vous devez d'abord choisir une période."));
-        if (Declarations::periodeFacturee(db, indice))
-            throw LogeraError(NumeroErreur::Generique,
-                              QStringLiteral("Les factures de la période %1 ont déjà été "
-                                             "générées ; rien n'a été créé.")
-                                  .arg(indice));
-        if (Declarations::personnesAFacturer(db, indice) < 1) {
-            sortie << QStringLiteral("Il n'y a aucune facture à générer pour ce mois-ci.\n");
-            return 0;
-        }
-        const int nombre =
-            Declarations::genererFacturesLoyer(db, indice, options, QDate::currentDate());
-        sortie << nombre << QStringLiteral(" factures ont été générées.\n");
-        return 0;
-    });
+    return genererPeriode(
+        arguments, sortie,
+        {QStringLiteral("generate-rent CHEMIN --period N [--numero TEXTE] [--ligne-libre LIBELLE "
+                        "MONTANT [--personne CODE]] [--symbole SYMBOLE]"),
+         QStringLiteral("Vous ne pouvez pas générer toutes les factures de l'année, vous devez "
+                        "d'abord choisir une période."),
+         QStringLiteral("Les factures de la période %1 ont déjà été générées ; rien n'a été créé."),
+         Declarations::periodeFacturee, Declarations::personnesAFacturer,
+         [](const QSqlDatabase& db, int indice, const Facturation::Proprietes_facture& options) {
+             return Declarations::genererFacturesLoyer(db, indice, options, QDate::currentDate());
+         }});
+}
+
+int genererChauffage(const QStringList& arguments, QTextStream& sortie) {
+    return genererPeriode(
+        arguments, sortie,
+        {QStringLiteral("generate-heating CHEMIN --period N [--numero TEXTE] [--ligne-libre "
+                        "LIBELLE MONTANT [--personne CODE]] [--symbole SYMBOLE]"),
+         QStringLiteral("Vous ne pouvez pas générer toutes les factures de l'année, vous devez "
+                        "d'abord choisir un mois."),
+         QStringLiteral("Les factures de chauffage de la période %1 ont déjà été générées ; rien "
+                        "n'a été créé."),
+         Declarations::periodeChauffageFacturee, Declarations::personnesAChauffer,
+         [](const QSqlDatabase& db, int indice, const Facturation::Proprietes_facture& options) {
+             return Declarations::genererFacturesChauffage(db, indice, options,
+                                                           QDate::currentDate());
+         }});
 }
 
 } // namespace Commandes

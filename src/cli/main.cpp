@@ -2,6 +2,7 @@
 #include "commandes.h"
 #include "messagesconsole.h"
 #include "reglementcli.h"
+#include "teomcli.h"
 
 #include "common/logeraerror.h"
 #include "db/datasource.h"
@@ -49,6 +50,16 @@ const char* const Aide =
     "                                           génère les factures de loyer de la période "
     "pour chaque\n"
     "                                           occupant payant ; écrit leur nombre\n"
+    "  generate-heating CHEMIN --period N [--numero TEXTE] [--ligne-libre LIBELLE MONTANT\n"
+    "                [--personne CODE]] [--symbole S]\n"
+    "                                           génère les factures de chauffage de la "
+    "période ;\n"
+    "                                           écrit leur nombre\n"
+    "  generate-teom CHEMIN [--numero TEXTE] [--ligne-libre LIBELLE MONTANT [--personne CODE]]\n"
+    "                [--symbole S]              génère les factures de TEOM de l'année pour "
+    "chaque\n"
+    "                                           occupant payant soumis à la taxe ; écrit leur "
+    "nombre\n"
     "  pay CHEMIN --facture NUMERO_AUTO (--regle | --acompte MONTANT) [--mode TEXTE]\n"
     "      [--date JJ/MM/AAAA]                  enregistre le règlement d'une facture de loyer "
     ";\n"
@@ -122,6 +133,8 @@ int main(int argc, char* argv[]) {
         {QStringLiteral("constants"), Commandes::constantes},
         {QStringLiteral("generate-rent"), Commandes::genererLoyers},
         {QStringLiteral("pay"), Commandes::payer},
+        {QStringLiteral("generate-heating"), Commandes::genererChauffage},
+        {QStringLiteral("generate-teom"), Commandes::genererTeom},
     };
     const auto verbe = verbes.find(arguments[0]);
     if (verbe == verbes.end()) {

@@ -153,7 +153,7 @@ void ecrireInstallation(const QSqlDatabase& db, int annee) {
             "UPDATE Constantes SET Annee_en_cours = ?, [date limite] = ?, Forfait = 1917, "
             "[Tarif chauffage] = 142, Prix_edf = 0.2016, Prix_edf_hc = 0.1568, Prix_gaz = 0.1052, "
             "Prix_eau = 4.12, Prix_eau_2 = 9.85, Unite_gaz = 'm3', [Intervalle facturation] = "
-            "'Trimestriel', [Taxe TEOM] = 9.52, [Taxe frais de role] = 8, [Plafond securite "
+            "'Trimestriel', [Taxe TEOM] = 0.0952, [Taxe frais de role] = 0.08, [Plafond securite "
             "sociale] = 46368, Icc = 2147"),
         {annee, QDate(annee, 12, 31)});
 }
@@ -409,6 +409,7 @@ void creer(const QSqlDatabase& db, const Options& options, const QDate& aujourdh
     {
         Transaction transaction(db);
         facturerLoyers(db, aujourdhui, options.graine);
+        facturerChauffageEtTeom(db, aujourdhui);
         transaction.valider();
     }
     Declarations::Calcul_avance_charge_total(db);

@@ -5,6 +5,8 @@
 
 #include "common/moneyformat.h"
 #include "invoicing/creationfactureloyer.h"
+#include "invoicing/facturationchauffage.h"
+#include "invoicing/facturationteom.h"
 #include "invoicing/numerotation.h"
 #include "invoicing/periodes.h"
 
@@ -129,6 +131,18 @@ void facturerLoyers(const QSqlDatabase& db, const QDate& aujourdhui, quint32 gra
                 reglements.regler(*cle, p.debut);
         }
     }
+}
+
+void facturerChauffageEtTeom(const QSqlDatabase& db, const QDate& aujourdhui) {
+    const Declarations::ReglagesChauffage reglages = Declarations::reglagesChauffage(db);
+    if (reglages.intervalle) {
+        for (int k = 1; k <= dernierePeriode(*reglages.intervalle, reglages.annee, aujourdhui); ++k)
+            Declarations::genererFacturesChauffage(
+                db, k, {}, Declarations::periodeChauffage(reglages, k).debut);
+    }
+    if (reglages.annee <= aujourdhui.year())
+        Declarations::genererFacturesTeom(db, {},
+                                          std::min(aujourdhui, QDate(reglages.annee, 12, 31)));
 }
 
 } // namespace DonneesDemo

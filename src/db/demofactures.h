@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QSqlDatabase>
 
-// The demonstration's rent invoices: those a bursar would have made so far
+// The demonstration's invoices: the rent invoices a bursar would have made so far
 // in the working year for the paying occupants, and their payments.
 namespace DonneesDemo {
 
@@ -16,5 +16,10 @@ namespace DonneesDemo {
 // or unpaid (those whose deadline has passed are overdue). The staff rows
 // must have been recalculated. Writes in the caller's transaction, if any.
 void facturerLoyers(const QSqlDatabase& db, const QDate& aujourdhui, quint32 graine);
+
+// The heating invoices of each period of the heating interval up to the one
+// that holds `aujourdhui`, and the year's TEOM refunds (none for a year to
+// come), as the generation runs make them.
+void facturerChauffageEtTeom(const QSqlDatabase& db, const QDate& aujourdhui);
 
 } // namespace DonneesDemo

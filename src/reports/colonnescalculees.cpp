@@ -2,6 +2,9 @@
 
 #include "common/moneyformat.h"
 #include "db/dbvalues.h"
+#include "invoicing/facturationteom.h"
+
+#include <QHash>
 
 #include <array>
 #include <functional>
@@ -91,6 +94,19 @@ void ajouterColonnesCalculees(LignesEtat& lignes) {
             ligne << arrondiDecimal(calcul.valeur(operandes), 2);
         }
     }
+}
+
+void ajouterColonnesDeLaBase(const QSqlDatabase& db, const QString& source, LignesEtat& lignes) {
+    const qsizetype code = indice(lignes, "Code établissement");
+    if (source.compare(QStringLiteral("Etablissement"), Qt::CaseInsensitive) != 0 || code < 0 ||
+        indice(lignes, "Montant TEOM lettre") >= 0)
+        return;
+    QHash<qint64, QString> lettres;
+    for (const Declarations::TotalTeomEtablissement& t : Declarations::recapitulatifTeom(db))
+        lettres.insert(t.codeEtablissement, t.lettres);
+    lignes.colonnes.append({QStringLiteral("Montant TEOM lettre"), QStringLiteral("TEXT")});
+    for (QVariantList& ligne : lignes.lignes)
+        ligne << lettres.value(ligne[code].toLongLong());
 }
 
 } // namespace Etats

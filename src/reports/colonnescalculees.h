@@ -2,6 +2,8 @@
 
 #include "reports/lignesetat.h"
 
+#include <QSqlDatabase>
+
 // Figures a document prints that its record source does not hold as a
 // column: consumptions (new index less old), the amount of each meter
 // (consumption times its unit price), the services consumed with the other
@@ -11,5 +13,10 @@
 namespace Etats {
 
 void ajouterColonnesCalculees(LignesEtat& lignes);
+
+// Figures of a source's records that other tables give: on the
+// establishments, "Montant TEOM lettre", the total in words of the TEOM
+// refunds asked of their staff (empty for an establishment without any).
+void ajouterColonnesDeLaBase(const QSqlDatabase& db, const QString& source, LignesEtat& lignes);
 
 } // namespace Etats

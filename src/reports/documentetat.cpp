@@ -111,6 +111,7 @@ DocumentEtat composer(const QSqlDatabase& db, const DemandeEtat& demande, const 
     LignesEtat lignes =
         lireLignes(db, *etat, demande.formule, meta(modele, QStringLiteral("condition")));
     ajouterColonnesCalculees(lignes);
+    ajouterColonnesDeLaBase(db, etat->source, lignes);
     const QStringList tri = colonnes(meta(modele, QStringLiteral("tri")));
     if (!tri.isEmpty())
         trier(lignes, tri);

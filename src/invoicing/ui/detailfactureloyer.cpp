@@ -1,4 +1,5 @@
 #include "detailfactureloyer.h"
+#include "etiquettesdetail.h"
 
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
@@ -22,18 +23,6 @@ namespace {
 
 const QString Module = QStringLiteral("Detail_facture_loyer");
 
-QLabel* valeur(const char* nom, QWidget* parent, Qt::Alignment alignement = Qt::AlignLeft) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(nom));
-    l->setAlignment(alignement | Qt::AlignVCenter);
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return l;
-}
-
-QLabel* montant(const char* nom, QWidget* parent) {
-    return valeur(nom, parent, Qt::AlignRight);
-}
-
 } // namespace
 
 Detail_facture_loyer::Detail_facture_loyer(const QSqlDatabase& db, qint64 numeroAuto,
@@ -44,10 +33,10 @@ Detail_facture_loyer::Detail_facture_loyer(const QSqlDatabase& db, qint64 numero
     setModal(true);
 
     auto* entete = new QGroupBox(QStringLiteral("Entête de facture"), this);
-    m_numero = valeur("Numero_facture", entete);
-    m_dateFacture = valeur("Date_generation", entete);
-    m_nom = valeur("Nom", entete);
-    m_periode = valeur("Periode", entete);
+    m_numero = etiquetteValeur("Numero_facture", entete);
+    m_dateFacture = etiquetteValeur("Date_generation", entete);
+    m_nom = etiquetteValeur("Nom", entete);
+    m_periode = etiquetteValeur("Periode", entete);
     auto* ge = new QGridLayout(entete);
     ge->addWidget(new QLabel(QStringLiteral("N° de facture : "), entete), 0, 0);
     ge->addWidget(m_numero, 0, 1);
@@ -58,14 +47,14 @@ Detail_facture_loyer::Detail_facture_loyer(const QSqlDatabase& db, qint64 numero
     ge->setColumnStretch(1, 1);
 
     auto* lignes = new QGroupBox(QStringLiteral("Lignes de facture"), this);
-    m_loyer = montant("Montant_loyer", lignes);
-    m_libelleCharge = valeur("Libelle_charge", lignes);
-    m_montantCharge = montant("Montant_charge", lignes);
-    m_libelleChauffage = valeur("Libelle_chauffage", lignes);
-    m_montantChauffage = montant("Montant_chauffage", lignes);
-    m_libelleLibre = valeur("Commentaire_ligne_libre", lignes);
-    m_montantLibre = montant("Montant_ligne_libre", lignes);
-    m_total = montant("Total_facture", lignes);
+    m_loyer = etiquetteMontant("Montant_loyer", lignes);
+    m_libelleCharge = etiquetteValeur("Libelle_charge", lignes);
+    m_montantCharge = etiquetteMontant("Montant_charge", lignes);
+    m_libelleChauffage = etiquetteValeur("Libelle_chauffage", lignes);
+    m_montantChauffage = etiquetteMontant("Montant_chauffage", lignes);
+    m_libelleLibre = etiquetteValeur("Commentaire_ligne_libre", lignes);
+    m_montantLibre = etiquetteMontant("Montant_ligne_libre", lignes);
+    m_total = etiquetteMontant("Total_facture", lignes);
     for (QLabel* l : {m_libelleCharge, m_libelleChauffage, m_libelleLibre})
         l->setWordWrap(true);
     auto* gl = new QGridLayout(lignes);
@@ -93,7 +82,7 @@ Detail_facture_loyer::Detail_facture_loyer(const QSqlDatabase& db, qint64 numero
     m_acompte = new QLineEdit(reglement);
     m_acompte->setObjectName(QStringLiteral("Acompte"));
     m_acompte->setAlignment(Qt::AlignRight);
-    m_solde = montant("Label2", reglement);
+    m_solde = etiquetteMontant("Label2", reglement);
     m_moyen = new QComboBox(reglement);
     m_moyen->setObjectName(QStringLiteral("Combo1"));
     m_moyen->setEditable(true);

@@ -44,49 +44,24 @@ FenetreFactures::Description description() {
 
 Facturation_loyer::Facturation_loyer(const QSqlDatabase& db, QWidget* parent)
     : FenetreFactures(db, description(), parent) {
-    ajouterBouton(QStringLiteral("Générer"), QStringLiteral("Generer"),
-                  QStringLiteral("Generer_Click"), [this] { Generer_Click(); });
-    ajouterBouton(QStringLiteral("Facture individuelle"), QStringLiteral("Facture_indivudelle"),
-                  QStringLiteral("Facture_indivudelle_Click"),
-                  [this] { Facture_indivudelle_Click(); });
-    ajouterBouton(QStringLiteral("Imprimer"), QStringLiteral("Imprimer"),
-                  QStringLiteral("Imprimer_Click "), [this] { Imprimer_Click(); });
-    ajouterBouton(QStringLiteral("Supprimer"), QStringLiteral("Supprimer"),
-                  QStringLiteral("Supprimer_Click"), [this] { Supprimer_Click(); });
-    ajouterBouton(QStringLiteral("Réglement"), QStringLiteral("Reglement"),
-                  QStringLiteral("Reglement_Click"), [this] { Reglement_Click(); });
-    ajouterBouton(QStringLiteral("Fermer"), QStringLiteral("Fermer"),
-                  QStringLiteral("Fermer_Click"), [this] { fermerFenetre(this); });
-    fermerAvecEchap(this, [this] { fermerFenetre(this); });
-    connect(grille(), &QTableView::doubleClicked, this, [this] {
-        traiter(QStringLiteral("DataGrid1_DblClick"), [this] { Reglement_Click(); });
-    });
-    traiter(QStringLiteral("Form_Load"), [this] { Form_Load(); });
-    // Each time the window becomes the active child again, it shows the
-    // whole year.
-    surActivation(this, [this] {
-        traiter(QStringLiteral("Form_Activate"), [this] {
-            listeMois()->setCurrentIndex(0);
-            rafraichir_tableau();
-        });
-    });
-}
-
-// The periods follow the rent's billing interval.
-void Facturation_loyer::Form_Load() {
-    const Facturation::Intervalle intervalle = Facturation::intervalle(
-        Sql::valeur(m_db, QStringLiteral("Select Intervalle_facturation from constantes"))
-            .toString());
-    QStringList libelles;
-    for (int i = 1; i <= Facturation::nombrePeriodes(intervalle); ++i)
-        libelles << Facturation::libellePeriode(intervalle, i);
-    definirPeriodes(intervalle == Facturation::Intervalle::Mensuel
-                        ? QStringLiteral("Mois de facturation")
-                    : intervalle == Facturation::Intervalle::Bimestriel
-                        ? QStringLiteral("Bimestre de facturation")
-                        : QStringLiteral("Trimestre de facturation"),
-                    libelles);
-    rafraichir_tableau();
+    brancher(
+        {QStringLiteral("Facture_indivudelle"), [this] { Generer_Click(); },
+         [this] { Facture_indivudelle_Click(); }, [this] { Imprimer_Click(); },
+         [this] { Supprimer_Click(); }, [this] { Reglement_Click(); },
+         [this] { Reglement_Click(); },
+         // The periods follow the rent's billing interval.
+         [this] {
+             definirPeriodes(Facturation::intervalle(
+                 Sql::valeur(m_db, QStringLiteral("Select Intervalle_facturation from constantes"))
+                     .toString()));
+             rafraichir_tableau();
+         },
+         // Each time the window is the active child again, it shows the
+         // whole year.
+         [this] {
+             listeMois()->setCurrentIndex(0);
+             rafraichir_tableau();
+         }});
 }
 
 QSqlQuery Facturation_loyer::lignes(int indice) {
@@ -109,28 +84,16 @@ void Facturation_loyer::Generer_Click() {
         montrerPeriode(indice, QStringLiteral("Factures pour la période de ") + periode);
         return;
     }
-    ProprieteFacture proprietes(m_db, ProprieteFacture::Famille::Loyer, this);
-    proprietes.exec();
-    if (!proprietes.Ok) {
+    const std::optional<int> nombre = lancerGeneration(
+        {ProprieteFacture::Famille::Loyer, QStringLiteral("Génération des factures de loyer"),
+         false, [&] { return Declarations::personnesAFacturer(m_db, indice); },
+         QStringLiteral("Il n'y a aucune facture à générer pour ce mois-ci."),
+         [&](const std::function<void(int, int)>& progression) {
+             return Declarations::genererFacturesLoyer(
+                 m_db, indice, Facturation::Proprietes_loyer(), QDate::currentDate(), progression);
+         }});
+    if (!nombre) {
         montrerPeriode(indice, QStringLiteral("Factures pour la période de ") + periode);
-        return;
-    }
-    if (Declarations::personnesAFacturer(m_db, indice) < 1) {
-        afficher(information(QStringLiteral("Attention"),
-                             QStringLiteral("Il n'y a aucune facture à générer pour ce mois-ci.")));
-        return;
-    }
-    int nombre = 0;
-    try {
-        ProgressionTravail progression(this, QStringLiteral("Génération des factures de loyer"));
-        progression.etape(QStringLiteral("Factures de ") + periode + QStringLiteral("..."));
-        nombre = Declarations::genererFacturesLoyer(m_db, indice, Facturation::Proprietes_loyer(),
-                                                    QDate::currentDate(), progression.rappel());
-    } catch (const Facturation::FactureImpossible& e) {
-        afficherErreurStandard(e.numero(),
-                               e.description() +
-                                   QStringLiteral("\nAucune facture de la période n'a été créée."),
-                               QStringLiteral("Generer_Click"), objectName(), e.personne);
         return;
     }
     rafraichir_tableau();
@@ -138,7 +101,7 @@ void Facturation_loyer::Generer_Click() {
                   QStringLiteral("Génération terminée"),
                   QStringLiteral("%1 factures ont été générées.\nSouhaitez vous les visualiser et "
                                  "éventuellement les imprimer ?")
-                      .arg(nombre)}) == Message::Reponse::Oui)
+                      .arg(*nombre)}) == Message::Reponse::Oui)
         imprimer(indice);
 }
 

@@ -21,6 +21,5 @@ protected:
     QSqlQuery lignes(int indice) override;
 
 private:
-    void Form_Load();
     void imprimer(int indice);
 };

@@ -5,6 +5,8 @@
 #include "common/session.h"
 #include "common/ui/fenetreenfant.h"
 #include "db/dbvalues.h"
+#include "invoicing/runfactures.h"
+#include "shell/ui/progression.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -48,12 +50,14 @@ FenetreFactures::FenetreFactures(const QSqlDatabase& db, Description description
     m_totaux->setObjectName(QStringLiteral("Totaux"));
     m_totaux->setAlignment(Qt::AlignRight);
 
+    m_cadre->setVisible(m_description.periodes);
+
     m_boutons = new QHBoxLayout;
-    auto* haut = new QHBoxLayout;
-    haut->addWidget(m_cadre);
-    haut->addStretch();
+    m_haut = new QHBoxLayout;
+    m_haut->addWidget(m_cadre);
+    m_haut->addStretch();
     auto* l = new QVBoxLayout(this);
-    l->addLayout(haut);
+    l->addLayout(m_haut);
     l->addWidget(m_legende);
     l->addWidget(m_grille, 1);
     l->addWidget(m_totaux);
@@ -68,11 +72,67 @@ QSize FenetreFactures::sizeHint() const {
     return QSize(860, 520);
 }
 
-void FenetreFactures::definirPeriodes(const QString& cadre, const QStringList& libelles) {
-    m_cadre->setTitle(cadre);
+void FenetreFactures::definirPeriodes(Facturation::Intervalle intervalle) {
+    m_cadre->setTitle(intervalle == Facturation::Intervalle::Mensuel
+                          ? QStringLiteral("Mois de facturation")
+                      : intervalle == Facturation::Intervalle::Bimestriel
+                          ? QStringLiteral("Bimestre de facturation")
+                          : QStringLiteral("Trimestre de facturation"));
     m_listeMois->clear();
     m_listeMois->addItem(QStringLiteral("Tous"));
-    m_listeMois->addItems(libelles);
+    for (int i = 1; i <= Facturation::nombrePeriodes(intervalle); ++i)
+        m_listeMois->addItem(Facturation::libellePeriode(intervalle, i));
+}
+
+void FenetreFactures::brancher(const Actions& a) {
+    m_generer = ajouterBouton(QStringLiteral("Générer"), QStringLiteral("Generer"),
+                              QStringLiteral("Generer_Click"), a.generer);
+    ajouterBouton(QStringLiteral("Facture individuelle"), a.nomIndividuelle,
+                  a.nomIndividuelle + QStringLiteral("_Click"), a.individuelle);
+    ajouterBouton(QStringLiteral("Imprimer"), QStringLiteral("Imprimer"),
+                  QStringLiteral("Imprimer_Click "), a.imprimer);
+    ajouterBouton(QStringLiteral("Supprimer"), QStringLiteral("Supprimer"),
+                  QStringLiteral("Supprimer_Click"), a.supprimer);
+    if (a.reglement)
+        ajouterBouton(QStringLiteral("Réglement"), QStringLiteral("Reglement"),
+                      QStringLiteral("Reglement_Click"), a.reglement);
+    ajouterBouton(QStringLiteral("Fermer"), QStringLiteral("Fermer"),
+                  QStringLiteral("Fermer_Click"), [this] { fermerFenetre(this); });
+    fermerAvecEchap(this, [this] { fermerFenetre(this); });
+    connect(m_grille, &QTableView::doubleClicked, this,
+            [this, detail = a.detail] { traiter(QStringLiteral("DataGrid1_DblClick"), detail); });
+    traiter(QStringLiteral("Form_Load"), a.charger);
+    surActivation(
+        this, [this, activer = a.activer] { traiter(QStringLiteral("Form_Activate"), activer); });
+}
+
+std::optional<int> FenetreFactures::lancerGeneration(const Generation& g) {
+    const auto personnes = [&] {
+        if (g.compter() >= 1)
+            return true;
+        afficher(information(QStringLiteral("Attention"), g.aucune));
+        return false;
+    };
+    if (g.compterDAbord && !personnes())
+        return std::nullopt;
+    ProprieteFacture proprietes(m_db, g.famille, this);
+    proprietes.exec();
+    if (!proprietes.Ok || (!g.compterDAbord && !personnes()))
+        return std::nullopt;
+    try {
+        ProgressionTravail progression(this, g.titre);
+        progression.etape(g.titre + QStringLiteral("..."));
+        return g.generer(progression.rappel());
+    } catch (const Facturation::FactureImpossible& e) {
+        afficherErreurStandard(e.numero(),
+                               e.description() + QStringLiteral("\nAucune facture n'a été créée."),
+                               QStringLiteral("Generer_Click"), objectName(), e.personne);
+        return std::nullopt;
+    }
+}
+
+void FenetreFactures::ajouterEnHaut(QWidget* widget) {
+    m_haut->insertWidget(m_haut->count() - 1, widget);
 }
 
 QPushButton* FenetreFactures::ajouterBouton(const QString& texte, const QString& nom,
@@ -97,7 +157,7 @@ QString FenetreFactures::libellePeriode() const {
 void FenetreFactures::rafraichir_tableau() {
     const int indice = indicePeriode();
     charger(indice, indice == 0 ? QStringLiteral("Toutes les factures de l'année")
-                                : QStringLiteral("Factures pour le mois de ") + libellePeriode());
+                                : m_description.legendePeriode + libellePeriode());
 }
 
 void FenetreFactures::montrerPeriode(int indice, const QString& legende) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/ui/modelegrille.h"
+#include "invoicing/periodes.h"
+#include "invoicing/ui/proprietefacture.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -34,6 +36,11 @@ public:
         QString titre; // its caption
         QList<Colonne> colonnes;
         QStringList totaux; // amount columns summed under the grid
+        // The grid's caption for one period, before the period's name.
+        QString legendePeriode = QStringLiteral("Factures pour le mois de ");
+        // false for a family without periods: no period frame, the grid
+        // shows every invoice of the year.
+        bool periodes = true;
     };
 
     // The period chosen in the list: 0 for "Tous".
@@ -53,13 +60,45 @@ public:
 protected:
     FenetreFactures(const QSqlDatabase& db, Description description, QWidget* parent);
 
-    // The periods of the family's interval: the frame's caption and the
-    // labels that follow "Tous".
-    void definirPeriodes(const QString& cadre, const QStringList& libelles);
-    // A button of the row, in order; `action` runs under the error box of
-    // `procedure`.
-    QPushButton* ajouterBouton(const QString& texte, const QString& nom, const QString& procedure,
-                               const std::function<void()>& action);
+    // The periods of the family's interval after "Tous" ("Janvier" …,
+    // "Janvier-Février" …, "1er trimestre" …) and the frame's caption.
+    void definirPeriodes(Facturation::Intervalle intervalle);
+    // A widget at the top of the window, after the period frame.
+    void ajouterEnHaut(QWidget* widget);
+
+    // The handlers of a family's window.
+    struct Actions {
+        QString nomIndividuelle; // the object name of "Facture individuelle"
+        std::function<void()> generer;
+        std::function<void()> individuelle;
+        std::function<void()> imprimer;
+        std::function<void()> supprimer;
+        std::function<void()> reglement; // "Réglement", for the families that record payments
+        std::function<void()> detail;    // a double click on a row
+        std::function<void()> charger;   // on opening
+        std::function<void()> activer;   // each time the window is the active child again
+    };
+    // The button row ("Générer", "Facture individuelle", "Imprimer",
+    // "Supprimer", ["Réglement"], "Fermer"), Escape, the double click, the
+    // opening and the activation, each under its procedure's error box.
+    void brancher(const Actions& actions);
+    QPushButton* boutonGenerer() const { return m_generer; }
+
+    // A generation run as the windows start it: the properties dialog of
+    // the family, the count of the persons to invoice (before the dialog
+    // when `compterDAbord`), the run with its progress, a person at whom it
+    // stopped named in the standard box. Gives the number of invoices made,
+    // or none when nothing was made (dialog closed, nobody to invoice, a
+    // run that stopped).
+    struct Generation {
+        ProprieteFacture::Famille famille;
+        QString titre; // of the progress
+        bool compterDAbord = false;
+        std::function<int()> compter;
+        QString aucune; // the message when nobody is to be invoiced
+        std::function<int(const std::function<void(int, int)>&)> generer;
+    };
+    std::optional<int> lancerGeneration(const Generation& generation);
     // Shows the invoices of one period under a caption of its own (after a
     // refused generation), whatever the list shows.
     void montrerPeriode(int indice, const QString& legende);
@@ -86,5 +125,10 @@ private:
     QLabel* m_totaux;
     QTableView* m_grille;
     ModeleGrille* m_modele;
+    QHBoxLayout* m_haut;
     QHBoxLayout* m_boutons;
+    QPushButton* m_generer = nullptr;
+
+    QPushButton* ajouterBouton(const QString& texte, const QString& nom, const QString& procedure,
+                               const std::function<void()>& action);
 };

@@ -2,6 +2,7 @@
 
 #include "cadrelignelibre.h"
 #include "cadrenumerotation.h"
+#include "dialoguefacture.h"
 
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
@@ -10,7 +11,6 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,24 +60,14 @@ ProprieteFacture::ProprieteFacture(const QSqlDatabase& db, Famille famille, QWid
                                        QStringLiteral("Insertion d'une ligne libre pour :"),
                                        m_personnes, famille == Famille::Loyer, this);
 
-    auto* continuer = new QPushButton(QStringLiteral("Continuer"), this);
-    continuer->setObjectName(QStringLiteral("Continuer"));
-    continuer->setDefault(true);
-    auto* fermer = new QPushButton(QStringLiteral("Fermer"), this);
-    fermer->setObjectName(QStringLiteral("Fermer"));
-    fermer->setAutoDefault(false);
-    auto* boutons = new QHBoxLayout;
-    boutons->addStretch();
-    boutons->addWidget(continuer);
-    boutons->addWidget(fermer);
+    QHBoxLayout* boutons = boutonsContinuerFermer(
+        this, [this] { Continuer_Click(); }, [this] { Fermer_Click(); });
 
     auto* l = new QVBoxLayout(this);
     l->addWidget(m_numerotation);
     l->addWidget(m_ligneLibre);
     l->addLayout(boutons);
 
-    connect(continuer, &QPushButton::clicked, this, &ProprieteFacture::Continuer_Click);
-    connect(fermer, &QPushButton::clicked, this, &ProprieteFacture::Fermer_Click);
     Form_Load();
 }
 

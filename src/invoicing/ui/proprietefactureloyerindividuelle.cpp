@@ -2,6 +2,7 @@
 
 #include "cadrelignelibre.h"
 #include "cadrenumerotation.h"
+#include "dialoguefacture.h"
 
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
@@ -11,7 +12,6 @@
 #include "invoicing/factureindividuelle.h"
 #include "invoicing/listepersonnel.h"
 #include "invoicing/proprietesfacture.h"
-#include "invoicing/recherchecode.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -70,16 +69,8 @@ Propriete_facture_loyer_individuelle::Propriete_facture_loyer_individuelle(const
                                        QStringLiteral("Inserer une ligne libre supplémentaire"),
                                        nullptr, true, this);
 
-    auto* continuer = new QPushButton(QStringLiteral("Continuer"), this);
-    continuer->setObjectName(QStringLiteral("Continuer"));
-    continuer->setDefault(true);
-    auto* fermer = new QPushButton(QStringLiteral("Fermer"), this);
-    fermer->setObjectName(QStringLiteral("Fermer"));
-    fermer->setAutoDefault(false);
-    auto* boutons = new QHBoxLayout;
-    boutons->addStretch();
-    boutons->addWidget(continuer);
-    boutons->addWidget(fermer);
+    QHBoxLayout* boutons = boutonsContinuerFermer(
+        this, [this] { Continuer_Click(); }, [this] { reject(); });
 
     auto* l = new QVBoxLayout(this);
     l->addWidget(choix, 1);
@@ -89,9 +80,6 @@ Propriete_facture_loyer_individuelle::Propriete_facture_loyer_individuelle(const
 
     // The rent box always takes a comma for a typed full stop.
     SaisieDecimale::appliquer(m_loyer, {SaisieDecimale::Separateur::Virgule, true, QString()});
-    connect(continuer, &QPushButton::clicked, this,
-            &Propriete_facture_loyer_individuelle::Continuer_Click);
-    connect(fermer, &QPushButton::clicked, this, &QDialog::reject);
     Form_Load();
     connect(m_personnes, &QListWidget::itemSelectionChanged, this,
             &Propriete_facture_loyer_individuelle::Liste_personnel_Click);
@@ -112,18 +100,13 @@ void Propriete_facture_loyer_individuelle::Form_Load() {
 
 // The person selected: the list's current entry alone (which the list
 // takes on the focus) is not a choice.
-qint32 Propriete_facture_loyer_individuelle::personneChoisie() const {
-    const QList<QListWidgetItem*> choisies = m_personnes->selectedItems();
-    return choisies.isEmpty() ? 0 : Facturation::recherche_code(choisies.first()->text()).toInt();
-}
-
 int Propriete_facture_loyer_individuelle::moisChoisi() const {
     return m_mois->currentRow() + 1;
 }
 
 void Propriete_facture_loyer_individuelle::afficherLoyer() {
     m_loyer->setText(texteSimplePrecision(
-        Declarations::Calcul_loyer_porata(m_db, personneChoisie(), moisChoisi())));
+        Declarations::Calcul_loyer_porata(m_db, personneChoisie(m_personnes), moisChoisi())));
 }
 
 void Propriete_facture_loyer_individuelle::Liste_personnel_Click() {
@@ -147,7 +130,7 @@ void Propriete_facture_loyer_individuelle::Liste_mois_Click() {
 }
 
 void Propriete_facture_loyer_individuelle::Continuer_Click() {
-    const qint32 code = personneChoisie();
+    const qint32 code = personneChoisie(m_personnes);
     if (code <= 0) {
         afficher(information(Titre, QStringLiteral("Choisissez dans la liste la personne à "
                                                    "facturer.")));
@@ -158,17 +141,8 @@ void Propriete_facture_loyer_individuelle::Continuer_Click() {
         return;
     try {
         // The options take effect only with the invoice they made.
-        Facturation::Proprietes_facture options = Facturation::Proprietes_loyer();
-        options.Numerotation_automatique = m_numerotation->automatique();
-        if (!options.Numerotation_automatique)
-            options.Numero_manuel = m_numerotation->numeroSaisi();
-        options.Ligne_libre_demandee = m_ligneLibre->demandee();
-        if (options.Ligne_libre_demandee) {
-            options.Montant_ligne_saisi = m_ligneLibre->montant();
-            options.Libelle_ligne_saisi = m_ligneLibre->libelle();
-            options.Code_personne_ligne = code;
-            options.Sous_total_loyer = m_ligneLibre->sousTotal().value_or(false);
-        }
+        const Facturation::Proprietes_facture options =
+            optionsSaisies(Facturation::Proprietes_loyer(), *m_numerotation, *m_ligneLibre, code);
         const int mois = moisChoisi();
         if (Declarations::factureExistePourLeMois(m_db, code, mois) &&
             afficher(question(Titre, QStringLiteral("%1 a déjà une facture de loyer pour ce "

@@ -29,7 +29,6 @@ private:
     void Liste_mois_Click();
     // The rent of the chosen person and month, as the box shows it.
     void afficherLoyer();
-    qint32 personneChoisie() const;
     int moisChoisi() const;
 
     QSqlDatabase m_db;

@@ -11,7 +11,9 @@
 #include "db/connexion.h"
 #include "db/datasource.h"
 #include "headcount/ui/fenetreeffectif.h"
+#include "invoicing/ui/facturationchauffage.h"
 #include "invoicing/ui/facturationloyer.h"
+#include "invoicing/ui/facturationteom.h"
 #include "reference/ui/constante.h"
 #include "reference/ui/constantesdeclarationfiscale.h"
 #include "reference/ui/gestionetablissementdetail.h"
@@ -168,6 +170,14 @@ void frmMain::connecterCommandes() {
 
     brancher("gestion_personnel", [this] { ouvrirRecherche(); });
     brancher("M_revision_loyer", [this] { M_revision_loyer_Click(); });
+    brancher("M_facturation_chauffage", [this] {
+        ouvrirEnfant(QStringLiteral("Facturation_chauffage"),
+                     [this] { return new Facturation_chauffage(base()); });
+    });
+    brancher("Remboursement_teom", [this] {
+        ouvrirEnfant(QStringLiteral("Facturation_teom"),
+                     [this] { return new Facturation_teom(base()); });
+    });
     brancher("M_Facturation_loyer", [this] {
         ouvrirEnfant(QStringLiteral("Facturation_loyer"),
                      [this] { return new Facturation_loyer(base()); });
