@@ -53,21 +53,7 @@ Detail_facture_chauffage::Detail_facture_chauffage(const QSqlDatabase& db, qint6
     g->setColumnStretch(0, 1);
     g->setRowMinimumHeight(4, 28);
 
-    auto* fermer = new QPushButton(QStringLiteral("Fermer"), this);
-    fermer->setObjectName(QStringLiteral("Fermer"));
-    fermer->setDefault(true);
-    auto* boutons = new QHBoxLayout;
-    boutons->addStretch();
-    boutons->addWidget(fermer);
-
-    auto* l = new QVBoxLayout(this);
-    l->addLayout(g);
-    l->addStretch();
-    l->addLayout(boutons);
-    setMinimumWidth(420);
-
-    // Escape rejects the dialog: "Fermer" is also the cancel button.
-    connect(fermer, &QPushButton::clicked, this, &QDialog::reject);
+    disposerDetail(this, g);
     Form_Load();
 }
 

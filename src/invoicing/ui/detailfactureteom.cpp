@@ -52,20 +52,7 @@ Detail_facture_teom::Detail_facture_teom(const QSqlDatabase& db, qint64 cle, QWi
     g->setColumnStretch(0, 1);
     g->setRowMinimumHeight(3, 28);
 
-    auto* fermer = new QPushButton(QStringLiteral("Fermer"), this);
-    fermer->setObjectName(QStringLiteral("Fermer"));
-    fermer->setDefault(true);
-    auto* boutons = new QHBoxLayout;
-    boutons->addStretch();
-    boutons->addWidget(fermer);
-
-    auto* l = new QVBoxLayout(this);
-    l->addLayout(g);
-    l->addStretch();
-    l->addLayout(boutons);
-    setMinimumWidth(420);
-
-    connect(fermer, &QPushButton::clicked, this, &QDialog::reject);
+    disposerDetail(this, g);
     Form_Load(db, cle);
 }
 
