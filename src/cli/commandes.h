@@ -20,5 +20,7 @@ int effectifPondere(const QStringList& arguments, QTextStream& sortie);
 int constantes(const QStringList& arguments, QTextStream& sortie);
 int genererLoyers(const QStringList& arguments, QTextStream& sortie);
 int genererChauffage(const QStringList& arguments, QTextStream& sortie);
+int verifierBase(const QStringList& arguments, QTextStream& sortie);
+int compacterBase(const QStringList& arguments, QTextStream& sortie);
 
 } // namespace Commandes

@@ -29,6 +29,10 @@ const char* const Aide =
     "  init CHEMIN [--annee AAAA]               crée une base vide à la version courante\n"
     "  demo CHEMIN [--persons N] [--annee AAAA] crée une base de démonstration\n"
     "  info CHEMIN                              version du schéma et nombre de lignes\n"
+    "  check CHEMIN                             contrôle l'intégrité de la base (code non nul "
+    "si\n"
+    "                                           elle est endommagée)\n"
+    "  compact CHEMIN                           compacte la base sur place\n"
     "  recalc CHEMIN                            recalcule toutes les fiches et les avances "
     "sur charges\n"
     "  revise-rents CHEMIN                      révise les loyers par l'indice ; écrit le "
@@ -135,6 +139,8 @@ int main(int argc, char* argv[]) {
         {QStringLiteral("pay"), Commandes::payer},
         {QStringLiteral("generate-heating"), Commandes::genererChauffage},
         {QStringLiteral("generate-teom"), Commandes::genererTeom},
+        {QStringLiteral("check"), Commandes::verifierBase},
+        {QStringLiteral("compact"), Commandes::compacterBase},
     };
     const auto verbe = verbes.find(arguments[0]);
     if (verbe == verbes.end()) {
