@@ -3,6 +3,8 @@
 
 #include "db/sauvegarde.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 
 namespace Commandes {
@@ -29,6 +31,42 @@ int compacterBase(const QStringList& arguments, QTextStream& sortie) {
                       .arg(QFileInfo(chemin).size());
         return 0;
     });
+}
+
+int sauvegarder(const QStringList& arguments, QTextStream& sortie) {
+    const QString usageVerbe = QStringLiteral("backup CHEMIN DOSSIER");
+    const Arguments a = analyser(arguments, {});
+    if (a.positionnels.size() != 2)
+        usage(usageVerbe);
+    const QString dossier = Connexion::cheminAbsolu(a.positionnels[1]);
+    return surLaBase({a.positionnels[0]}, usageVerbe, [&](const QSqlDatabase& db) {
+        Sauvegarde::sauvegarderDans(db, dossier, QDateTime::currentDateTime());
+        sortie << QStringLiteral("La sauvegarde a bien été effectué.\n");
+        return 0;
+    });
+}
+
+int restaurer(const QStringList& arguments, QTextStream& sortie) {
+    const QString usageVerbe = QStringLiteral("restore CHEMIN DOSSIER [--oui]");
+    const QString oui = QStringLiteral("--oui");
+    const Arguments a = analyser(arguments, {}, {oui});
+    if (a.positionnels.size() != 2)
+        usage(usageVerbe);
+    const QString travail = Connexion::cheminAbsolu(a.positionnels[0]);
+    const QString dossier = Connexion::cheminAbsolu(a.positionnels[1]);
+    if (!a.drapeaux.contains(oui)) {
+        // Checked even without --oui, so that the user learns now what would refuse it.
+        Sauvegarde::verifierSauvegarde(QDir(dossier).filePath(QStringLiteral("lgr.mdb")));
+        throw LogeraError(NumeroErreur::Generique,
+                          QStringLiteral("La restauration remplace la base de travail : ajoutez "
+                                         "--oui pour la lancer ; rien n'a été changé."));
+    }
+    // The working file must be one of this program before it is replaced.
+    surLaBase({travail}, usageVerbe, [](const QSqlDatabase&) { return 0; });
+    const QString avant = Sauvegarde::restaurer(travail, dossier, QDateTime::currentDateTime());
+    sortie << QStringLiteral("Restauration achevée. L'ancienne base est gardée sous « %1 ».\n")
+                  .arg(avant);
+    return 0;
 }
 
 } // namespace Commandes

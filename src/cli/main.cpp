@@ -33,6 +33,10 @@ const char* const Aide =
     "si\n"
     "                                           elle est endommagée)\n"
     "  compact CHEMIN                           compacte la base sur place\n"
+    "  backup CHEMIN DOSSIER                    sauvegarde vérifiée de la base dans "
+    "DOSSIER/lgr.mdb\n"
+    "  restore CHEMIN DOSSIER [--oui]           remplace la base par DOSSIER/lgr.mdb, une fois\n"
+    "                                           celle-ci vérifiée ; garde l'ancienne à côté\n"
     "  recalc CHEMIN                            recalcule toutes les fiches et les avances "
     "sur charges\n"
     "  revise-rents CHEMIN                      révise les loyers par l'indice ; écrit le "
@@ -141,6 +145,8 @@ int main(int argc, char* argv[]) {
         {QStringLiteral("generate-teom"), Commandes::genererTeom},
         {QStringLiteral("check"), Commandes::verifierBase},
         {QStringLiteral("compact"), Commandes::compacterBase},
+        {QStringLiteral("backup"), Commandes::sauvegarder},
+        {QStringLiteral("restore"), Commandes::restaurer},
     };
     const auto verbe = verbes.find(arguments[0]);
     if (verbe == verbes.end()) {

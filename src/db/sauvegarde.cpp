@@ -7,10 +7,14 @@
 #include "schemadef.h"
 #include "sql.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <filesystem>
 
 namespace Sauvegarde {
 
@@ -97,6 +101,125 @@ void compacter(const QSqlDatabase& db) {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("VACUUM")))
         refuser(QStringLiteral("Le compactage de la base a échoué : %1").arg(q.lastError().text()));
+}
+
+namespace {
+
+// A name that no file of the folder has yet, for a copy being written.
+QString nomTemporaire(const QString& dossier, const QString& base) {
+    for (int n = 0;; ++n) {
+        const QString nom = QDir(dossier).filePath(QStringLiteral("%1.%2-%3.tmp")
+                                                       .arg(base)
+                                                       .arg(QCoreApplication::applicationPid())
+                                                       .arg(n));
+        if (!QFileInfo::exists(nom))
+            return nom;
+    }
+}
+
+// Renames `source` over `destination` in one step: the destination is the
+// old file or the new one, never neither.
+void remplacer(const QString& source, const QString& destination) {
+    std::error_code erreur;
+    std::filesystem::rename(std::filesystem::path(source.toStdString()),
+                            std::filesystem::path(destination.toStdString()), erreur);
+    if (erreur)
+        refuser(QStringLiteral("« %1 » n'a pas pu remplacer « %2 » : %3")
+                    .arg(source, destination, QString::fromStdString(erreur.message())));
+}
+
+void dossierAccessible(const QString& dossier) {
+    const QFileInfo d(dossier);
+    if (!d.isDir() || !d.isWritable())
+        refuser(QStringLiteral("Le dossier « %1 » n'est pas accessible : choisissez un dossier "
+                               "existant où vous pouvez écrire.")
+                    .arg(dossier));
+}
+
+} // namespace
+
+void sauvegarderDans(const QSqlDatabase& db, const QString& dossier, const QDateTime& maintenant) {
+    dossierAccessible(dossier);
+    const QStringList problemes = verifierIntegrite(db);
+    if (!problemes.isEmpty())
+        refuser(QStringLiteral("Le fichier de travail est endommagé : %1 ; la sauvegarde n'est "
+                               "pas faite.")
+                    .arg(problemes.join(QStringLiteral(" ; "))));
+    compacter(db);
+    const QString temporaire = nomTemporaire(dossier, QStringLiteral("lgr"));
+    try {
+        copieCompactee(db, temporaire);
+        verifierCopie(db, temporaire);
+        remplacer(temporaire, QDir(dossier).filePath(QStringLiteral("lgr.mdb")));
+    } catch (...) {
+        QFile::remove(temporaire);
+        throw;
+    }
+    Sql::executer(db,
+                  QStringLiteral("UPDATE Systeme SET [Chemin sauvegarde] = ?, "
+                                 "date_derniere_sauvegarde = ?"),
+                  {QDir::toNativeSeparators(dossier), maintenant});
+}
+
+void verifierSauvegarde(const QString& fichier) {
+    if (!QFileInfo(fichier).isFile())
+        refuser(QStringLiteral("Aucune sauvegarde « %1 » n'a été trouvée.").arg(fichier));
+    const QString nom = QStringLiteral("verification-sauvegarde");
+    try {
+        const QSqlDatabase db = Connexion::ouvrirFichier(fichier, nom);
+        const QStringList problemes = verifierIntegrite(db);
+        if (!problemes.isEmpty())
+            refuser(QStringLiteral("La sauvegarde « %1 » est endommagée : %2")
+                        .arg(fichier, problemes.join(QStringLiteral(" ; "))));
+        if (!Sql::tableExiste(db, QStringLiteral("Systeme")) ||
+            !Sql::tableExiste(db, QStringLiteral("Personnel")))
+            refuser(QStringLiteral("« %1 » n'est pas une base de ce logiciel.").arg(fichier));
+        const std::optional<double> v = MajBase::version(db);
+        if (v && *v > Schema::VersionCourante && !Schema::memeVersion(*v, Schema::VersionCourante))
+            refuser(QStringLiteral("La sauvegarde « %1 » est d'une version plus récente (%2) que "
+                                   "le logiciel.")
+                        .arg(fichier)
+                        .arg(*v));
+    } catch (const DonneesInaccessibles& e) {
+        Connexion::fermer(nom);
+        refuser(
+            QStringLiteral("La sauvegarde ne peut pas être utilisée : %1").arg(e.description()));
+    } catch (...) {
+        Connexion::fermer(nom);
+        throw;
+    }
+    Connexion::fermer(nom);
+}
+
+QString cheminAvantRestauration(const QString& travail, const QDateTime& maintenant) {
+    return QFileInfo(travail).dir().filePath(
+        QStringLiteral("lgr avant restauration du %1.mdb")
+            .arg(maintenant.toString(QStringLiteral("dd-MM-yyyy hh-mm"))));
+}
+
+QString restaurer(const QString& travail, const QString& dossier, const QDateTime& maintenant) {
+    const QString sauvegarde = QDir(dossier).filePath(QStringLiteral("lgr.mdb"));
+    verifierSauvegarde(sauvegarde);
+    const QString avant = cheminAvantRestauration(travail, maintenant);
+    if (QFileInfo::exists(avant))
+        refuser(QStringLiteral("« %1 » existe déjà : attendez une minute avant de restaurer de "
+                               "nouveau.")
+                    .arg(avant));
+    const QString temporaire = nomTemporaire(QFileInfo(travail).path(), QStringLiteral("lgr"));
+    try {
+        if (!QFile::copy(sauvegarde, temporaire))
+            refuser(QStringLiteral("La sauvegarde n'a pas pu être copiée à côté du fichier de "
+                                   "travail."));
+        verifierSauvegarde(temporaire);
+        if (!QFile::copy(travail, avant))
+            refuser(QStringLiteral("Le fichier de travail n'a pas pu être gardé sous « %1 ».")
+                        .arg(avant));
+        remplacer(temporaire, travail);
+    } catch (...) {
+        QFile::remove(temporaire);
+        throw;
+    }
+    return avant;
 }
 
 } // namespace Sauvegarde

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,31 @@ void verifierCopie(const QSqlDatabase& source, const QString& copie);
 // Compacts the connection's file in place, by the engine (the file is
 // never deleted nor renamed).
 void compacter(const QSqlDatabase& db);
+
+// Writes a verified backup of the connection's file into `dossier`, as
+// "lgr.mdb": the working file is first compacted in place, its copy written
+// under a temporary name in the folder, checked, and only then renamed over
+// the folder's "lgr.mdb" (the earlier backup stays until the new one is
+// sound). Then `Chemin sauvegarde` and `date_derniere_sauvegarde` of
+// Systeme take the folder and `maintenant`. LogeraError on any failure,
+// with the folder's earlier backup and the working file as they were.
+void sauvegarderDans(const QSqlDatabase& db, const QString& dossier, const QDateTime& maintenant);
+
+// Checks that `fichier` may replace the working file: it passes the
+// integrity check, is a database of this program and is not of a version
+// newer than the program. LogeraError saying why not.
+void verifierSauvegarde(const QString& fichier);
+
+// The name under which a restore keeps the replaced working file, beside
+// it: "lgr avant restauration du dd-MM-yyyy hh-mm.mdb".
+QString cheminAvantRestauration(const QString& travail, const QDateTime& maintenant);
+
+// Puts the backup "lgr.mdb" of `dossier` in place of the working file
+// `travail`, which no connection may hold open: the backup is checked
+// first (nothing changes when it is refused), the working file kept under
+// its pre-restore name, the backup copied beside it under a temporary name,
+// checked again and renamed into place. Gives the pre-restore path.
+QString restaurer(const QString& travail, const QString& dossier, const QDateTime& maintenant);
 
 } // namespace Sauvegarde
 
