@@ -202,7 +202,7 @@ TEST_F(FenetrePrincipale, BarreDOutils) {
     } boutons[] = {
         {"Imprimer", "Parametage de l'impirmante", "Paramétrage de l'imprimante", true},
         {"Quitter", "Quitter", "Quitter", true},
-        {"Sauvegarde", "Lancer la sauvegarde", "Lancer la sauvegarde", false},
+        {"Sauvegarde", "Lancer la sauvegarde", "Lancer la sauvegarde", true},
         {"Personnel", "Gestion du personnel", "Gestion du personnel", true},
         {"Recalcul", "Recalcul de toutes les fiches", "Recalcul de toutes les fiches", true},
         {"Etablissement", "Gestion des etablissements", "Gestion des établissements", true},
@@ -265,7 +265,8 @@ TEST_F(FenetrePrincipale, BoutonInactifSansBulleNiDescription) {
         const char* bulle;
         const char* description;
     } cas[] = {
-        {"jamais_active", "Sauvegarde", [] {}, "", ""},
+        {"bouton_desactive", "Sauvegarde",
+         [this] { fenetre->bouton(QStringLiteral("Sauvegarde"))->setEnabled(false); }, "", ""},
         {"active", "Personnel", [] {}, "Gestion du personnel", "Gestion du personnel"},
         {"commande_desactivee", "Personnel",
          [this] { fenetre->commande(QStringLiteral("gestion_personnel"))->setEnabled(false); }, "",

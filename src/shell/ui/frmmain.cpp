@@ -10,6 +10,7 @@
 #include "common/ui/fenetreenfant.h"
 #include "db/connexion.h"
 #include "db/datasource.h"
+#include "db/ui/dialoguesauvegarde.h"
 #include "headcount/ui/fenetreeffectif.h"
 #include "invoicing/ui/facturationchauffage.h"
 #include "invoicing/ui/facturationloyer.h"
@@ -126,7 +127,6 @@ void frmMain::connecterCommandes() {
     // The commands whose windows come later stay disabled until then.
     for (QAction* a : std::as_const(m_actions.menu))
         a->setEnabled(false);
-    m_actions.barre.value(QStringLiteral("Sauvegarde"))->setEnabled(false);
 
     auto brancher = [this](const char* nom, const std::function<void()>& action) {
         QAction* a = commande(QString::fromUtf8(nom));
@@ -137,6 +137,13 @@ void frmMain::connecterCommandes() {
     };
 
     brancher("Config_impirmante", [this] { Imprimante::configurer(this); });
+    QAction* sauvegarde = bouton(QStringLiteral("Sauvegarde"));
+    connect(sauvegarde, &QAction::triggered, this, [this] {
+        executer(QStringLiteral("Sauvegarde_Click"), [this] {
+            DialogueSauvegarde dialogue(base(), this);
+            dialogue.exec();
+        });
+    });
     brancher("Config_data", [this] { Config_data_Click(); });
     brancher("mnuFileExit", [this] { mnuFileExit_Click(); });
 
