@@ -87,4 +87,40 @@ TEST(FichierIndisponible, TravailEnLigneDeCommandeSurUnFichierVerrouille) {
     verrou.exec(QStringLiteral("ROLLBACK"));
 }
 
+// A generation run while another program is writing waits for it, then
+// fails without writing anything; what the other program wrote stays, and
+// the run, once the file is free, adds its invoices beside it.
+TEST(FichierIndisponible, GenerationPendantUneAutreEcritureNePerdRien) {
+    BaseTemporaire base(12, 2024);
+    Sql::executer(base.db(), QStringLiteral("DELETE FROM [Factures loyer]"));
+    const auto lancer = [&] {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LOGERA_CONFIG"), base.dossier() + QStringLiteral("/cli.conf"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(LOGERA_CLI), {QStringLiteral("generate-rent"), base.chemin(),
+                                             QStringLiteral("--period"), QStringLiteral("3")});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return p.exitCode();
+    };
+    const auto factures = [&] {
+        return Sql::valeur(base.db(), QStringLiteral("SELECT Count(*) FROM [Factures loyer]"))
+            .toInt();
+    };
+    QSqlQuery autre(base.db());
+    ASSERT_TRUE(autre.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    ASSERT_TRUE(autre.exec(QStringLiteral("INSERT INTO [Factures loyer] ([Numero facture], "
+                                          "[Numero personnel], Mois) VALUES ('AUTRE', 1, 4)")));
+    EXPECT_NE(lancer(), 0);
+    ASSERT_TRUE(autre.exec(QStringLiteral("COMMIT")));
+    EXPECT_EQ(factures(), 1);
+
+    ASSERT_EQ(lancer(), 0);
+    EXPECT_GT(factures(), 1);
+    EXPECT_EQ(Sql::valeur(base.db(), QStringLiteral("SELECT Count(*) FROM [Factures loyer] WHERE "
+                                                    "[Numero facture] = 'AUTRE'"))
+                  .toInt(),
+              1);
+}
+
 } // namespace

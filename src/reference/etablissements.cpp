@@ -6,7 +6,6 @@
 #include "db/transaction.h"
 #include "reference/enregistrementrecalcul.h"
 
-#include <QSqlError>
 #include <QStringList>
 #include <QVariantList>
 
@@ -216,12 +215,7 @@ QSqlQuery liste(const QSqlDatabase& db) {
     const QString sql = QStringLiteral("SELECT %1 FROM Etablissement ORDER BY "
                                        "[Code établissement]")
                             .arg(colonnes.join(QStringLiteral(", ")));
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        throw Sql::ErreurBase(
-            NumeroErreur::Generique,
-            QStringLiteral("Erreur de la base de données : %1").arg(q.lastError().text()));
-    return q;
+    return Sql::lecturePourGrille(db, sql);
 }
 
 } // namespace Etablissements

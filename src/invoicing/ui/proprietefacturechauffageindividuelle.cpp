@@ -1,7 +1,5 @@
 #include "proprietefacturechauffageindividuelle.h"
 
-#include "cadrelignelibre.h"
-#include "cadrenumerotation.h"
 #include "dialoguefacture.h"
 
 #include "common/logeraerror.h"
@@ -14,10 +12,8 @@
 #include <QDate>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -46,19 +42,7 @@ Propriete_facture_chauffage_individuelle::Propriete_facture_chauffage_individuel
     g->setColumnStretch(0, 2);
     g->setColumnStretch(1, 1);
 
-    m_numerotation = new CadreNumerotation(this);
-    m_ligneLibre = new CadreLigneLibre(QStringLiteral("Insere_ligne_libre"),
-                                       QStringLiteral("Inserer une ligne libre supplémentaire"),
-                                       nullptr, false, this);
-
-    QHBoxLayout* boutons = boutonsContinuerFermer(
-        this, [this] { Continuer_Click(); }, [this] { reject(); });
-
-    auto* l = new QVBoxLayout(this);
-    l->addWidget(choix, 1);
-    l->addWidget(m_numerotation);
-    l->addWidget(m_ligneLibre);
-    l->addLayout(boutons);
+    m_cadres = disposerFactureIndividuelle(this, choix, false, [this] { Continuer_Click(); });
 
     Form_Load();
 }
@@ -90,41 +74,29 @@ int Propriete_facture_chauffage_individuelle::periodeChoisie() const {
 }
 
 void Propriete_facture_chauffage_individuelle::Continuer_Click() {
-    const qint32 code = personneChoisie(m_personnes);
-    if (code <= 0) {
-        afficher(information(Titre, QStringLiteral("Choisissez dans la liste la personne à "
-                                                   "facturer.")));
-        m_personnes->setFocus();
+    const qint32 code = personneExigee(m_personnes, Titre);
+    if (code <= 0)
         return;
-    }
     const int periode = periodeChoisie();
     if (periode == 0) {
         afficher(information(Titre, QStringLiteral("Choisissez la période à facturer.")));
         m_periodes->setFocus();
         return;
     }
-    if (!m_numerotation->numeroDonne())
-        return;
-    try {
-        // The options take effect only with the invoice they made.
-        const Facturation::Proprietes_facture options = optionsSaisies(
-            Facturation::Proprietes_chauffage(), *m_numerotation, *m_ligneLibre, code);
-        if (Declarations::factureChauffageExiste(m_db, code, periode) &&
-            afficher(question(Titre, QStringLiteral("%1 a déjà une facture de chauffage pour "
-                                                    "cette période (%2).\nVoulez-vous en créer "
-                                                    "une autre ?")
-                                         .arg(m_personnes->selectedItems().first()->text(),
-                                              m_periodes->selectedItems().first()->text()))) !=
-                Message::Reponse::Oui)
-            return;
-        Declarations::creerFactureChauffageIndividuelle(m_db, code, periode, options,
-                                                        QDate::currentDate());
-        Facturation::Proprietes_chauffage() = options;
-        Ok = true;
-        afficher(information(QStringLiteral("Génération terminée"),
-                             QStringLiteral("La facture a bien été générée.")));
-    } catch (const LogeraError& e) {
-        afficherErreurStandard(e.numero(), e.description(), QStringLiteral("Continuer_Click"),
-                               Module);
-    }
+    Ok |= creerFactureIndividuelle(
+        m_cadres, code, Facturation::Proprietes_chauffage(), Module,
+        [&](const Facturation::Proprietes_facture& options) {
+            if (Declarations::factureChauffageExiste(m_db, code, periode) &&
+                afficher(
+                    question(Titre, QStringLiteral("%1 a déjà une facture de chauffage pour cette "
+                                                   "période (%2).\nVoulez-vous en créer une "
+                                                   "autre ?")
+                                        .arg(m_personnes->selectedItems().first()->text(),
+                                             m_periodes->selectedItems().first()->text()))) !=
+                    Message::Reponse::Oui)
+                return false;
+            Declarations::creerFactureChauffageIndividuelle(m_db, code, periode, options,
+                                                            QDate::currentDate());
+            return true;
+        });
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "invoicing/ui/dialoguefacture.h"
+
 #include <QDialog>
 #include <QSqlDatabase>
 
-class CadreLigneLibre;
-class CadreNumerotation;
 class QLabel;
 class QListWidget;
 
@@ -32,6 +32,5 @@ private:
     QListWidget* m_personnes;
     QLabel* m_etiquettePeriode;
     QListWidget* m_periodes;
-    CadreNumerotation* m_numerotation;
-    CadreLigneLibre* m_ligneLibre;
+    CadresIndividuels m_cadres;
 };

@@ -1,7 +1,5 @@
 #include "proprietefactureloyerindividuelle.h"
 
-#include "cadrelignelibre.h"
-#include "cadrenumerotation.h"
 #include "dialoguefacture.h"
 
 #include "common/logeraerror.h"
@@ -15,11 +13,9 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QVBoxLayout>
 #include <cmath>
 
 namespace {
@@ -64,19 +60,7 @@ Propriete_facture_loyer_individuelle::Propriete_facture_loyer_individuelle(const
     g->setColumnStretch(0, 2);
     g->setColumnStretch(1, 1);
 
-    m_numerotation = new CadreNumerotation(this);
-    m_ligneLibre = new CadreLigneLibre(QStringLiteral("Insere_ligne_libre"),
-                                       QStringLiteral("Inserer une ligne libre supplémentaire"),
-                                       nullptr, true, this);
-
-    QHBoxLayout* boutons = boutonsContinuerFermer(
-        this, [this] { Continuer_Click(); }, [this] { reject(); });
-
-    auto* l = new QVBoxLayout(this);
-    l->addWidget(choix, 1);
-    l->addWidget(m_numerotation);
-    l->addWidget(m_ligneLibre);
-    l->addLayout(boutons);
+    m_cadres = disposerFactureIndividuelle(this, choix, true, [this] { Continuer_Click(); });
 
     // The rent box always takes a comma for a typed full stop.
     SaisieDecimale::appliquer(m_loyer, {SaisieDecimale::Separateur::Virgule, true, QString()});
@@ -130,36 +114,23 @@ void Propriete_facture_loyer_individuelle::Liste_mois_Click() {
 }
 
 void Propriete_facture_loyer_individuelle::Continuer_Click() {
-    const qint32 code = personneChoisie(m_personnes);
-    if (code <= 0) {
-        afficher(information(Titre, QStringLiteral("Choisissez dans la liste la personne à "
-                                                   "facturer.")));
-        m_personnes->setFocus();
+    const qint32 code = personneExigee(m_personnes, Titre);
+    if (code <= 0)
         return;
-    }
-    if (!m_numerotation->numeroDonne())
-        return;
-    try {
-        // The options take effect only with the invoice they made.
-        const Facturation::Proprietes_facture options =
-            optionsSaisies(Facturation::Proprietes_loyer(), *m_numerotation, *m_ligneLibre, code);
-        const int mois = moisChoisi();
-        if (Declarations::factureExistePourLeMois(m_db, code, mois) &&
-            afficher(question(Titre, QStringLiteral("%1 a déjà une facture de loyer pour ce "
-                                                    "mois-ci (%2).\nVoulez-vous en créer une "
-                                                    "autre ?")
-                                         .arg(m_personnes->selectedItems().first()->text(),
-                                              m_mois->currentItem()->text()))) !=
-                Message::Reponse::Oui)
-            return;
-        Declarations::creerFactureLoyerIndividuelle(m_db, code, mois, m_loyer->text(), options,
-                                                    QDate::currentDate());
-        Facturation::Proprietes_loyer() = options;
-        Ok = true;
-        afficher(information(QStringLiteral("Génération terminée"),
-                             QStringLiteral("La facture a bien été générée.")));
-    } catch (const LogeraError& e) {
-        afficherErreurStandard(e.numero(), e.description(), QStringLiteral("Continuer_Click"),
-                               Module);
-    }
+    const int mois = moisChoisi();
+    Ok |= creerFactureIndividuelle(
+        m_cadres, code, Facturation::Proprietes_loyer(), Module,
+        [&](const Facturation::Proprietes_facture& options) {
+            if (Declarations::factureExistePourLeMois(m_db, code, mois) &&
+                afficher(question(Titre, QStringLiteral("%1 a déjà une facture de loyer pour ce "
+                                                        "mois-ci (%2).\nVoulez-vous en créer une "
+                                                        "autre ?")
+                                             .arg(m_personnes->selectedItems().first()->text(),
+                                                  m_mois->currentItem()->text()))) !=
+                    Message::Reponse::Oui)
+                return false;
+            Declarations::creerFactureLoyerIndividuelle(m_db, code, mois, m_loyer->text(), options,
+                                                        QDate::currentDate());
+            return true;
+        });
 }

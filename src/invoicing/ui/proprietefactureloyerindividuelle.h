@@ -1,10 +1,10 @@
 #pragma once
 
+#include "invoicing/ui/dialoguefacture.h"
+
 #include <QDialog>
 #include <QSqlDatabase>
 
-class CadreLigneLibre;
-class CadreNumerotation;
 class QLineEdit;
 class QListWidget;
 
@@ -35,6 +35,5 @@ private:
     QListWidget* m_personnes;
     QLineEdit* m_loyer;
     QListWidget* m_mois;
-    CadreNumerotation* m_numerotation;
-    CadreLigneLibre* m_ligneLibre;
+    CadresIndividuels m_cadres;
 };

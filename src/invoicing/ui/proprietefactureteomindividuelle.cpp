@@ -1,7 +1,5 @@
 #include "proprietefactureteomindividuelle.h"
 
-#include "cadrelignelibre.h"
-#include "cadrenumerotation.h"
 #include "dialoguefacture.h"
 
 #include "common/logeraerror.h"
@@ -12,7 +10,6 @@
 
 #include <QDate>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QListWidget>
 #include <QVBoxLayout>
 
@@ -35,19 +32,7 @@ Propriete_facture_teom_individuelle::Propriete_facture_teom_individuelle(const Q
     m_personnes->setObjectName(QStringLiteral("Liste_personnel"));
     (new QVBoxLayout(choix))->addWidget(m_personnes);
 
-    m_numerotation = new CadreNumerotation(this);
-    m_ligneLibre = new CadreLigneLibre(QStringLiteral("Insere_ligne_libre"),
-                                       QStringLiteral("Inserer une ligne libre supplémentaire"),
-                                       nullptr, false, this);
-
-    QHBoxLayout* boutons = boutonsContinuerFermer(
-        this, [this] { Continuer_Click(); }, [this] { reject(); });
-
-    auto* l = new QVBoxLayout(this);
-    l->addWidget(choix, 1);
-    l->addWidget(m_numerotation);
-    l->addWidget(m_ligneLibre);
-    l->addLayout(boutons);
+    m_cadres = disposerFactureIndividuelle(this, choix, false, [this] { Continuer_Click(); });
 
     try {
         m_personnes->addItems(Facturation::entreesPersonnel(m_db));
@@ -56,29 +41,14 @@ Propriete_facture_teom_individuelle::Propriete_facture_teom_individuelle(const Q
     }
 }
 
-// The person selected: the list's current entry alone (which the list
-// takes on the focus) is not a choice.
 void Propriete_facture_teom_individuelle::Continuer_Click() {
-    const qint32 code = personneChoisie(m_personnes);
-    if (code <= 0) {
-        afficher(information(Titre, QStringLiteral("Choisissez dans la liste la personne à "
-                                                   "facturer.")));
-        m_personnes->setFocus();
+    const qint32 code = personneExigee(m_personnes, Titre);
+    if (code <= 0)
         return;
-    }
-    if (!m_numerotation->numeroDonne())
-        return;
-    try {
-        // The options take effect only with the invoice they made.
-        const Facturation::Proprietes_facture options =
-            optionsSaisies(Facturation::Proprietes_teom(), *m_numerotation, *m_ligneLibre, code);
-        Declarations::creerFactureTeomIndividuelle(m_db, code, options, QDate::currentDate());
-        Facturation::Proprietes_teom() = options;
-        Ok = true;
-        afficher(information(QStringLiteral("Génération terminée"),
-                             QStringLiteral("La facture a bien été générée.")));
-    } catch (const LogeraError& e) {
-        afficherErreurStandard(e.numero(), e.description(), QStringLiteral("Continuer_Click"),
-                               Module);
-    }
+    Ok |= creerFactureIndividuelle(m_cadres, code, Facturation::Proprietes_teom(), Module,
+                                   [&](const Facturation::Proprietes_facture& options) {
+                                       Declarations::creerFactureTeomIndividuelle(
+                                           m_db, code, options, QDate::currentDate());
+                                       return true;
+                                   });
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "invoicing/ui/dialoguefacture.h"
+
 #include <QDialog>
 #include <QSqlDatabase>
 
-class CadreLigneLibre;
-class CadreNumerotation;
 class QListWidget;
 
 // The TEOM invoice of one person, whether subject to the tax or not: the
@@ -23,6 +23,5 @@ public:
 private:
     QSqlDatabase m_db;
     QListWidget* m_personnes;
-    CadreNumerotation* m_numerotation;
-    CadreLigneLibre* m_ligneLibre;
+    CadresIndividuels m_cadres;
 };
