@@ -24,5 +24,8 @@ int verifierBase(const QStringList& arguments, QTextStream& sortie);
 int compacterBase(const QStringList& arguments, QTextStream& sortie);
 int sauvegarder(const QStringList& arguments, QTextStream& sortie);
 int restaurer(const QStringList& arguments, QTextStream& sortie);
+int basculer(const QStringList& arguments, QTextStream& sortie);
+int annees(const QStringList& arguments, QTextStream& sortie);
+int utiliser(const QStringList& arguments, QTextStream& sortie);
 
 } // namespace Commandes

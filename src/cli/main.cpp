@@ -37,6 +37,12 @@ const char* const Aide =
     "DOSSIER/lgr.mdb\n"
     "  restore CHEMIN DOSSIER [--oui]           remplace la base par DOSSIER/lgr.mdb, une fois\n"
     "                                           celle-ci vérifiée ; garde l'ancienne à côté\n"
+    "  rollover CHEMIN [--oui]                  bascule annuelle : archive lgr.AAAA de l'année,\n"
+    "                                           puis passage de la base à l'année suivante\n"
+    "  years CHEMIN                             les archives lgr.20?? à côté de la base, puis\n"
+    "                                           son lgr.mdb\n"
+    "  use FICHIER                              fait désigner FICHIER par la source de données\n"
+    "                                           Logera au prochain démarrage\n"
     "  recalc CHEMIN                            recalcule toutes les fiches et les avances "
     "sur charges\n"
     "  revise-rents CHEMIN                      révise les loyers par l'indice ; écrit le "
@@ -147,6 +153,9 @@ int main(int argc, char* argv[]) {
         {QStringLiteral("compact"), Commandes::compacterBase},
         {QStringLiteral("backup"), Commandes::sauvegarder},
         {QStringLiteral("restore"), Commandes::restaurer},
+        {QStringLiteral("rollover"), Commandes::basculer},
+        {QStringLiteral("years"), Commandes::annees},
+        {QStringLiteral("use"), Commandes::utiliser},
     };
     const auto verbe = verbes.find(arguments[0]);
     if (verbe == verbes.end()) {

@@ -3,6 +3,7 @@
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
 #include "connexion.h"
+#include "dbvalues.h"
 #include "majbase.h"
 #include "schemadef.h"
 #include "sql.h"
@@ -14,7 +15,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+
+#include <unistd.h>
 
 namespace Sauvegarde {
 
@@ -138,6 +143,33 @@ void dossierAccessible(const QString& dossier) {
 
 } // namespace
 
+void copieVerifiee(const QSqlDatabase& db, const QString& destination) {
+    if (QFileInfo::exists(destination))
+        refuser(QStringLiteral("Le fichier « %1 » existe déjà : il n'est pas remplacé.")
+                    .arg(destination));
+    const QStringList problemes = verifierIntegrite(db);
+    if (!problemes.isEmpty())
+        refuser(QStringLiteral("Le fichier de travail est endommagé : %1")
+                    .arg(problemes.join(QStringLiteral(" ; "))));
+    const QFileInfo cible(destination);
+    const QString temporaire = nomTemporaire(cible.path(), cible.fileName());
+    try {
+        copieCompactee(db, temporaire);
+        verifierCopie(db, temporaire);
+        // A second name given to the checked copy: refused when the
+        // destination appeared meanwhile, and the destination is either
+        // absent or whole, never half written.
+        if (::link(QFile::encodeName(temporaire).constData(),
+                   QFile::encodeName(destination).constData()) != 0)
+            refuser(QStringLiteral("La copie « %1 » n'a pas pu être écrite : %2")
+                        .arg(destination, QString::fromLocal8Bit(std::strerror(errno))));
+    } catch (...) {
+        QFile::remove(temporaire);
+        throw;
+    }
+    QFile::remove(temporaire);
+}
+
 void sauvegarderDans(const QSqlDatabase& db, const QString& dossier, const QDateTime& maintenant) {
     dossierAccessible(dossier);
     const QStringList problemes = verifierIntegrite(db);
@@ -222,28 +254,43 @@ QString restaurer(const QString& travail, const QString& dossier, const QDateTim
     return avant;
 }
 
+int reparer(const QSqlDatabase& db) {
+    QStringList problemes = verifierIntegrite(db);
+    if (!problemes.isEmpty()) {
+        // Indexes are rebuilt from the tables; damaged tables cannot be.
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("REINDEX")))
+            problemes = verifierIntegrite(db);
+    }
+    if (!problemes.isEmpty())
+        refuser(QStringLiteral("La base de données est endommagée et ne peut pas être réparée : "
+                               "%1. Restaurez la dernière sauvegarde.")
+                    .arg(problemes.mid(0, 5).join(QStringLiteral(" ; "))));
+    return Sql::executer(db, QStringLiteral("UPDATE Personnel SET Rattachement = 'Etat' WHERE "
+                                            "Rattachement Is Null Or Rattachement = ''"))
+        .numRowsAffected();
+}
+
+Informations informations(const QSqlDatabase& db) {
+    Informations infos;
+    infos.chemin = cheminBase(db);
+    infos.version = MajBase::version(db);
+    infos.taille = QFileInfo(infos.chemin).size();
+    infos.derniereSauvegarde = ValeursBase::dateHeure(
+        Sql::valeur(db, QStringLiteral("SELECT date_derniere_sauvegarde FROM Systeme")));
+    return infos;
+}
+
 } // namespace Sauvegarde
 
 namespace Declarations {
 
 bool Sauve_db(const QSqlDatabase& db, const QString& suffixe) {
-    const QString travail = Sauvegarde::cheminBase(db);
-    const QString copie = travail.left(travail.size() - 3) + suffixe;
-    bool creee = false;
     try {
-        const QStringList problemes = Sauvegarde::verifierIntegrite(db);
-        if (!problemes.isEmpty())
-            throw LogeraError(NumeroErreur::Generique,
-                              QStringLiteral("Le fichier de travail est endommagé : %1")
-                                  .arg(problemes.join(QStringLiteral(" ; "))));
-        Sauvegarde::copieCompactee(db, copie);
-        creee = true;
-        Sauvegarde::verifierCopie(db, copie);
+        const QString travail = Sauvegarde::cheminBase(db);
+        Sauvegarde::copieVerifiee(db, travail.left(travail.size() - 3) + suffixe);
         return true;
     } catch (const LogeraError& e) {
-        // A copy that did not pass its check is not left to be trusted.
-        if (creee)
-            QFile::remove(copie);
         afficherErreurStandard(e.numero(), e.description(), QStringLiteral("Sauve_db"),
                                QStringLiteral("Declarations"));
         return false;

@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // Copies of the working file as a whole, made and checked by the database
 // engine itself: a copy is written compacted by the engine, then read back
@@ -26,6 +27,14 @@ void copieCompactee(const QSqlDatabase& db, const QString& destination);
 // this program at a version it knows, and hold as many rows in each table
 // as the source. LogeraError saying what is wrong otherwise.
 void verifierCopie(const QSqlDatabase& source, const QString& copie);
+
+// Checks the connection's file and writes its compacted copy at
+// `destination`, which must not exist: the copy is written under a
+// temporary name beside it, read back by verifierCopie and only then given
+// its name, so that `destination` never holds a partial copy, even when the
+// program is stopped on the way. LogeraError on any failure, with nothing
+// left behind.
+void copieVerifiee(const QSqlDatabase& db, const QString& destination);
 
 // Compacts the connection's file in place, by the engine (the file is
 // never deleted nor renamed).
@@ -55,6 +64,22 @@ QString cheminAvantRestauration(const QString& travail, const QDateTime& mainten
 // its pre-restore name, the backup copied beside it under a temporary name,
 // checked again and renamed into place. Gives the pre-restore path.
 QString restaurer(const QString& travail, const QString& dossier, const QDateTime& maintenant);
+
+// Checks the connection's file with the engine's integrity check. Damage
+// that only concerns indexes is mended by rebuilding them; anything else is
+// reported (LogeraError naming what was found, with the advice to restore
+// a backup) and nothing is written. On a sound file, every person without
+// an attachment is attached to "Etat". Gives how many persons were.
+int reparer(const QSqlDatabase& db);
+
+// What the database tools show of the working file.
+struct Informations {
+    QString chemin;
+    std::optional<double> version;
+    qint64 taille = 0; // bytes
+    QDateTime derniereSauvegarde;
+};
+Informations informations(const QSqlDatabase& db);
 
 } // namespace Sauvegarde
 

@@ -1,0 +1,38 @@
+#include "anneestravail.h"
+
+#include "datasource.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace AnneesTravail {
+
+namespace {
+const QString Travail = QStringLiteral("lgr.mdb");
+}
+
+QString cheminArchive(const QString& travail, int annee) {
+    return travail.left(travail.size() - 3) + QString::number(annee);
+}
+
+bool estArchive(const QString& chemin) {
+    return QFileInfo(chemin).fileName().compare(Travail, Qt::CaseInsensitive) != 0;
+}
+
+QStringList fichiers(const QString& chemin) {
+    const QDir dossier = QFileInfo(chemin).absoluteDir();
+    QStringList liste;
+    for (const QString& nom : dossier.entryList({QStringLiteral("lgr.20??")}, QDir::Files,
+                                                QDir::Name | QDir::IgnoreCase))
+        liste << dossier.filePath(nom);
+    liste << dossier.filePath(Travail);
+    return liste;
+}
+
+void choisir(const QString& fichier) {
+    SourceDonnees source = Configuration::sourceLogera();
+    source.fichier = fichier;
+    Configuration::enregistrerSourceLogera(source);
+}
+
+} // namespace AnneesTravail
