@@ -125,9 +125,9 @@ void PrintTo(const CasCommande& c, std::ostream* os) {
 // Every entry with its caption, shortcut and whether it works yet.
 const CasCommande Commandes[] = {
     {"Config_impirmante", "Configuration de l'imprimante", "", true},
-    {"Gestion_bd", "Gestion avancée de la base de données", "", false},
+    {"Gestion_bd", "Gestion avancée de la base de données", "", true},
     {"Config_data", "Configuration de l'accès aux données", "", true},
-    {"M_travail_annee_diff", "Travailler sur une année différente", "", false},
+    {"M_travail_annee_diff", "Travailler sur une année différente", "", true},
     {"mnuFileExit", "Quitter", "", true},
     {"mnuEditUndo", "Annuler", "", true},
     {"mnuEditCut", "Couper", "Ctrl+X", true},
@@ -157,7 +157,7 @@ const CasCommande Commandes[] = {
     {"Gestion_etablissement", "Gestion des établissements", "", true},
     {"M_Param_decla_fiscale", "Paramètres de la déclaration fiscale", "", true},
     {"utilisateur", "Gestion des utilisateurs", "", true},
-    {"Bascule_annuelle", "Bascule annuelle", "", false},
+    {"Bascule_annuelle", "Bascule annuelle", "", true},
     {"M_effectif", "Calcul de l'effectif pondéré", "", true},
     {"Recalc_all", "Recalcul de toutes les fiches", "", true},
     {"mnuViewToolbar", "Barre d'outils", "", true},

@@ -254,6 +254,21 @@ QString restaurer(const QString& travail, const QString& dossier, const QDateTim
     return avant;
 }
 
+QString restaurerConnexion(const QString& nom, const QString& dossier,
+                           const QDateTime& maintenant) {
+    const QString travail = cheminBase(Connexion::base(nom));
+    Connexion::fermer(nom);
+    QString avant;
+    try {
+        avant = restaurer(travail, dossier, maintenant);
+    } catch (...) {
+        Connexion::ouvrirFichier(travail, nom);
+        throw;
+    }
+    Connexion::ouvrirFichier(travail, nom);
+    return avant;
+}
+
 int reparer(const QSqlDatabase& db) {
     QStringList problemes = verifierIntegrite(db);
     if (!problemes.isEmpty()) {

@@ -65,6 +65,12 @@ QString cheminAvantRestauration(const QString& travail, const QDateTime& mainten
 // checked again and renamed into place. Gives the pre-restore path.
 QString restaurer(const QString& travail, const QString& dossier, const QDateTime& maintenant);
 
+// The restore of the working file of the connection `nom`: the connection
+// is closed (no query may still use it), the file restored from `dossier`,
+// and the connection opened again on the same path whatever happened, so
+// that it then works on the restored data. Gives the pre-restore path.
+QString restaurerConnexion(const QString& nom, const QString& dossier, const QDateTime& maintenant);
+
 // Checks the connection's file with the engine's integrity check. Damage
 // that only concerns indexes is mended by rebuilding them; anything else is
 // reported (LogeraError naming what was found, with the advice to restore

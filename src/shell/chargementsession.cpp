@@ -34,8 +34,9 @@ QString nomMonnaie(const Session& session) {
     return Declarations::motMonnaie(session.Symbole_monnaie);
 }
 
-QString titreFenetrePrincipale(const Session& session) {
-    return QStringLiteral("Logera - Année en cours : ") + QString::number(session.annee_en_cours);
+QString titreFenetrePrincipale(const Session& session, bool archive) {
+    return QStringLiteral("Logera - Année en cours : ") + QString::number(session.annee_en_cours) +
+           (archive ? QStringLiteral(" (archive)") : QString());
 }
 
 } // namespace ChargementSession

@@ -19,7 +19,8 @@ void lireAffichageEuro(const QSqlDatabase& db, Session& session);
 // "Dinar" when the currency symbol is exactly "DZD", "Euro" otherwise.
 QString nomMonnaie(const Session& session);
 
-// "Logera - Année en cours : " followed by the working year.
-QString titreFenetrePrincipale(const Session& session);
+// "Logera - Année en cours : " followed by the working year, and
+// " (archive)" when the program works on a past year's archive.
+QString titreFenetrePrincipale(const Session& session, bool archive = false);
 
 } // namespace ChargementSession

@@ -1,9 +1,9 @@
 #include "dialoguesauvegarde.h"
 
 #include "common/messageservice.h"
+#include "common/ui/progression.h"
 #include "db/sauvegarde.h"
 
-#include <QApplication>
 #include <QDateTime>
 
 DialogueSauvegarde::DialogueSauvegarde(const QSqlDatabase& db, QWidget* parent)
@@ -16,10 +16,8 @@ DialogueSauvegarde::DialogueSauvegarde(const QSqlDatabase& db, QWidget* parent)
 
 bool DialogueSauvegarde::lancer(const QString& dossier) {
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        struct Curseur {
-            ~Curseur() { QApplication::restoreOverrideCursor(); }
-        } curseur;
+        ProgressionTravail progression(this, windowTitle());
+        progression.etape(QStringLiteral("Sauvegarde de la base de données..."));
         Sauvegarde::sauvegarderDans(m_db, dossier, QDateTime::currentDateTime());
     }
     afficher(information(QStringLiteral("Informations"),

@@ -11,7 +11,7 @@
 #include "invoicing/ui/proprietefacturechauffageindividuelle.h"
 #include "reports/formulesimpression.h"
 #include "reports/ui/impression.h"
-#include "shell/ui/progression.h"
+#include "common/ui/progression.h"
 
 #include <QComboBox>
 #include <QDate>

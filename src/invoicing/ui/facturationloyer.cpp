@@ -13,7 +13,7 @@
 #include "invoicing/ui/proprietefactureloyerindividuelle.h"
 #include "reports/ui/impression.h"
 #include "reports/ui/optionsimpression.h"
-#include "shell/ui/progression.h"
+#include "common/ui/progression.h"
 
 #include <QComboBox>
 #include <QDate>

@@ -9,7 +9,7 @@
 #include "invoicing/ui/proprietefacture.h"
 #include "invoicing/ui/proprietefactureteomindividuelle.h"
 #include "reports/ui/impression.h"
-#include "shell/ui/progression.h"
+#include "common/ui/progression.h"
 
 #include <QDate>
 #include <QLabel>

@@ -6,7 +6,7 @@
 #include "common/ui/fenetreenfant.h"
 #include "db/dbvalues.h"
 #include "invoicing/runfactures.h"
-#include "shell/ui/progression.h"
+#include "common/ui/progression.h"
 
 #include <QComboBox>
 #include <QGroupBox>

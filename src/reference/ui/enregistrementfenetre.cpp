@@ -3,7 +3,7 @@
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
 #include "reference/enregistrementrecalcul.h"
-#include "shell/ui/progression.h"
+#include "common/ui/progression.h"
 
 namespace Reference {
 

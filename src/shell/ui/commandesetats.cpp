@@ -4,7 +4,7 @@
 #include "reports/ui/etatcontrat.h"
 #include "reports/ui/impression.h"
 #include "reports/ui/optionsimpression.h"
-#include "shell/ui/progression.h"
+#include "common/ui/progression.h"
 
 namespace CommandesEtats {
 

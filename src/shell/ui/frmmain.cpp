@@ -8,9 +8,16 @@
 #include "common/messageservice.h"
 #include "common/session.h"
 #include "common/ui/fenetreenfant.h"
+#include "common/ui/progression.h"
+#include "db/anneestravail.h"
+#include "db/bascule.h"
 #include "db/connexion.h"
 #include "db/datasource.h"
+#include "db/sauvegarde.h"
+#include "db/ui/choixannee.h"
+#include "db/ui/dialoguerestauration.h"
 #include "db/ui/dialoguesauvegarde.h"
+#include "db/ui/toolbox.h"
 #include "headcount/ui/fenetreeffectif.h"
 #include "invoicing/ui/facturationchauffage.h"
 #include "invoicing/ui/facturationloyer.h"
@@ -30,11 +37,11 @@
 #include "shell/ui/dispositionfenetres.h"
 #include "shell/ui/gestionutilisateurs.h"
 #include "shell/ui/imprimante.h"
-#include "shell/ui/progression.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QLabel>
@@ -145,6 +152,9 @@ void frmMain::connecterCommandes() {
         });
     });
     brancher("Config_data", [this] { Config_data_Click(); });
+    brancher("Gestion_bd", [this] { Gestion_bd_Click(); });
+    brancher("M_travail_annee_diff", [this] { M_travail_annee_diff_Click(); });
+    brancher("Bascule_annuelle", [this] { Bascule_annuelle_Click(); });
     brancher("mnuFileExit", [this] { mnuFileExit_Click(); });
 
     brancher("mnuEditUndo", [] {});
@@ -238,6 +248,72 @@ void frmMain::Config_data_Click() {
                                         "démarrage du logiciel.")));
 }
 
+void frmMain::Gestion_bd_Click() {
+    Toolbox outils(base(), this);
+    outils.exec();
+    switch (outils.suite()) {
+    case Toolbox::Operation::Sauvegarde: {
+        DialogueSauvegarde dialogue(base(), this);
+        dialogue.exec();
+        break;
+    }
+    case Toolbox::Operation::Restauration:
+        ouvrirRestauration();
+        break;
+    default:
+        break;
+    }
+}
+
+// The restored data replaces what every window shows: the children close
+// first, and the session is read again from the restored file.
+void frmMain::ouvrirRestauration() {
+    DialogueRestauration dialogue(
+        base(), [this] { return fermerEnfants(); }, [this] { MDIForm_Load(); }, this);
+    dialogue.exec();
+}
+
+void frmMain::M_travail_annee_diff_Click() {
+    Choix_annee dialogue(Sauvegarde::cheminBase(base()), this);
+    dialogue.exec();
+    if (!Session::courante().Changement_annee)
+        return;
+    afficher(information(QStringLiteral("Logera"),
+                         QStringLiteral("Pour pouvoir travailler sur l'année choisie, il faut "
+                                        "impérativement redémarrer le logiciel.")));
+    close();
+}
+
+// The rollover changes the data of every window: they close first, each
+// asking about its unsaved edits; one that stays open calls the rollover off.
+void frmMain::Bascule_annuelle_Click() {
+    if (afficher(question(QStringLiteral("Lancement de la bascule annuelle"),
+                          QStringLiteral("Etes vous certain de vouloir lancer la bascule "
+                                         "annuelle ?"))) != Message::Reponse::Oui)
+        return;
+    if (!fermerEnfants())
+        return;
+    std::optional<Bascule::Bilan> bilan;
+    {
+        ProgressionTravail progression(this, QStringLiteral("Bascule annuelle"));
+        bilan = Declarations::Bascule(base(), [&](const QString& etape) {
+            m_panneaux[0]->setText(etape);
+            progression.etape(etape);
+        });
+    }
+    m_panneaux[0]->setText(QStringLiteral("Prêt"));
+    if (!bilan)
+        return;
+    Session::courante().annee_en_cours = bilan->annee + 1;
+    afficherTitre(base());
+    afficher(information(QStringLiteral("Changement d'année"), Bascule::messageFin(*bilan)));
+}
+
+void frmMain::afficherTitre(const QSqlDatabase& db) {
+    setWindowTitle(ChargementSession::titreFenetrePrincipale(
+        Session::courante(), AnneesTravail::estArchive(Sauvegarde::cheminBase(db))));
+}
+
 void frmMain::mnuFileExit_Click() {
     if (afficher(question(QStringLiteral("Sortie du logiciel"),
                           QStringLiteral("Etes vous sûr de vouloir quitter le logiciel ?"))) ==
@@ -264,6 +340,22 @@ void frmMain::closeEvent(QCloseEvent* evenement) {
     }
     Configuration::enregistrerGeometrieFenetre(objectName(), saveGeometry());
     evenement->accept();
+}
+
+bool frmMain::fermerEnfants() {
+    const QList<QMdiSubWindow*> fenetres = m_mdi->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = fenetres.crbegin(); it != fenetres.crend(); ++it) {
+        QMdiSubWindow* cadre = *it;
+        if (!cadre->widget())
+            continue;
+        m_mdi->setActiveSubWindow(cadre);
+        if (!fermerFenetre(cadre->widget()))
+            return false;
+    }
+    // Closed windows release their queries now, not at the next turn of the
+    // event loop: the connection may be closed right after.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
 }
 
 void frmMain::montrer() {
@@ -476,7 +568,7 @@ void frmMain::MDIForm_Load() {
         ChargementSession::lireConstantes(db, session);
         m_panneaux[3]->setText(ChargementSession::nomMonnaie(session));
         ChargementSession::lireAffichageEuro(db, session);
-        setWindowTitle(ChargementSession::titreFenetrePrincipale(session));
+        afficherTitre(db);
     } catch (const LogeraError& e) {
         afficherErreurStandard(e.numero(), e.description(), QStringLiteral("MDIForm_Load"), Module);
     }

@@ -54,6 +54,11 @@ public:
     void ouvrirEtablissement(int code);
     void ouvrirIndexGeneraux(int code, const QString& libelle);
 
+    // Runs every child's closing step, the front one first, and closes
+    // those that agree; false as soon as one refuses (it stays open, with
+    // the children behind it).
+    bool fermerEnfants();
+
 protected:
     void closeEvent(QCloseEvent* evenement) override;
 
@@ -70,6 +75,11 @@ private:
     void Recalc_all_Click();
     void M_revision_loyer_Click();
     void Calculatrice_Click();
+    void Gestion_bd_Click();
+    void ouvrirRestauration();
+    void M_travail_annee_diff_Click();
+    void Bascule_annuelle_Click();
+    void afficherTitre(const QSqlDatabase& db);
 
     QMdiArea* m_mdi;
     QLabel* m_panneaux[4];
