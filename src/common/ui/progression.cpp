@@ -22,7 +22,8 @@ ProgressionTravail::~ProgressionTravail() {
 
 void ProgressionTravail::etape(const QString& libelle) {
     m_dialogue->setLabelText(libelle);
-    m_dialogue->setValue(0);
+    // A busy bar until the stage says how far it has gone.
+    m_dialogue->setRange(0, 0);
 }
 
 std::function<void(int, int)> ProgressionTravail::rappel() {

@@ -21,6 +21,8 @@ Choix_annee::Choix_annee(const QString& ouvert, QWidget* parent) : QDialog(paren
         element->setData(Qt::UserRole, fichier);
     }
     m_liste->setMinimumWidth(420);
+    m_liste->setMinimumHeight(m_liste->sizeHintForRow(0) * 8);
+    m_liste->setMaximumHeight(m_liste->sizeHintForRow(0) * 12 + 4);
 
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("OKButton"));

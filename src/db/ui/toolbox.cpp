@@ -34,10 +34,12 @@ Toolbox::Toolbox(const QSqlDatabase& db, QWidget* parent) : QDialog(parent), m_d
     };
     m_base = ligne("Label_base");
     m_base->setMaximumWidth(520);
+    setMinimumWidth(400);
     m_version = ligne("Label_version");
     m_taille = ligne("Label_taille");
     m_sauvegarde = ligne("Label_sauvegarde");
 
+    l->addSpacing(8);
     auto* cadre = new QGroupBox(QStringLiteral("Opération désirée"), this);
     cadre->setObjectName(QStringLiteral("Frame1"));
     auto* choix = new QVBoxLayout(cadre);

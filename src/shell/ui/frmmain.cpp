@@ -249,9 +249,14 @@ void frmMain::Config_data_Click() {
 }
 
 void frmMain::Gestion_bd_Click() {
-    Toolbox outils(base(), this);
-    outils.exec();
-    switch (outils.suite()) {
+    Toolbox::Operation suite = Toolbox::Operation::Aucune;
+    {
+        // Gone before the next dialog, which may close the connection.
+        Toolbox outils(base(), this);
+        outils.exec();
+        suite = outils.suite();
+    }
+    switch (suite) {
     case Toolbox::Operation::Sauvegarde: {
         DialogueSauvegarde dialogue(base(), this);
         dialogue.exec();
@@ -295,6 +300,8 @@ void frmMain::Bascule_annuelle_Click() {
         return;
     std::optional<Bascule::Bilan> bilan;
     {
+        // Its boxes wait for the progress window to go.
+        MessagesDifferes messages;
         ProgressionTravail progression(this, QStringLiteral("Bascule annuelle"));
         bilan = Declarations::Bascule(base(), [&](const QString& etape) {
             m_panneaux[0]->setText(etape);
