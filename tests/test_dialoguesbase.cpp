@@ -293,6 +293,33 @@ TEST_F(FenetreBascule, AutreAnneeDemandeUnRedemarrage) {
     EXPECT_EQ(Configuration::sourceLogera().fichier, base.dossier() + QStringLiteral("/lgr.2023"));
 }
 
+// From the tools dialog, a restore closes the windows and the main window
+// then shows the restored year, read through the reopened connection.
+TEST_F(FenetreBascule, RestaurationDepuisLesOutils) {
+    const QString dossier = base.dossier() + QStringLiteral("/sauvegardes");
+    ASSERT_TRUE(QDir().mkpath(dossier));
+    Sauvegarde::sauvegarderDans(base.db(), dossier, QDateTime::currentDateTime());
+    Sql::executer(base.db(), QStringLiteral("UPDATE Constantes SET Annee_en_cours = 2030"));
+    fenetre->MDIForm_Load();
+    ASSERT_EQ(fenetre->windowTitle(), QStringLiteral("Logera - Année en cours : 2030"));
+    fenetre->ouvrirEnfant(QStringLiteral("Essai"), [] { return new QWidget; });
+
+    quandOuverte<Toolbox>([dossier](Toolbox* t) {
+        t->findChild<QRadioButton*>(QStringLiteral("Option_restauration"))->setChecked(true);
+        quandOuverte<DialogueRestauration>([dossier](DialogueRestauration* d) {
+            d->dossier()->setText(dossier);
+            d->OKButton_Click();
+        });
+        t->lancer_Click();
+    });
+    messages.reponses = {Message::Reponse::Oui};
+    declencher("Gestion_bd");
+    ASSERT_EQ(messages.recus.size(), 2u);
+    EXPECT_EQ(messages.recus[1].texte, QStringLiteral("Restauration achevée."));
+    EXPECT_EQ(fenetre->enfant(QStringLiteral("Essai")), nullptr);
+    EXPECT_EQ(fenetre->windowTitle(), QStringLiteral("Logera - Année en cours : 2024"));
+}
+
 TEST(TitreFenetrePrincipale, ArchiveSignalee) {
     BaseTemporaire base(2, 2023, QStringLiteral("lgr.2023"));
     Session::reinitialiser();

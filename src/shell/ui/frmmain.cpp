@@ -274,7 +274,12 @@ void frmMain::Gestion_bd_Click() {
 // first, and the session is read again from the restored file.
 void frmMain::ouvrirRestauration() {
     DialogueRestauration dialogue(
-        base(), [this] { return fermerEnfants(); }, [this] { MDIForm_Load(); }, this);
+        base(), [this] { return fermerEnfants(); },
+        [this] {
+            ChargementSession::lireSysteme(base(), Session::courante());
+            MDIForm_Load();
+        },
+        this);
     dialogue.exec();
 }
 
