@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace Sauvegarde {
@@ -122,15 +123,34 @@ QString nomTemporaire(const QString& dossier, const QString& base) {
     }
 }
 
+// Waits until what was written to `chemin` is on the disk, so that a copy
+// given its final name survives a power cut as well as a stopped program.
+// Never called on a file a connection of this process holds open: closing
+// a descriptor of it would drop that connection's locks.
+void surDisque(const QString& chemin, bool dossier = false) {
+    const int fd = ::open(QFile::encodeName(chemin).constData(),
+                          O_RDONLY | O_CLOEXEC | (dossier ? O_DIRECTORY : 0));
+    const bool ecrit = fd >= 0 && ::fsync(fd) == 0;
+    const int erreur = errno;
+    if (fd >= 0)
+        ::close(fd);
+    // Some file systems cannot sync a folder; the file itself is on disk.
+    if (!ecrit && !dossier)
+        refuser(QStringLiteral("« %1 » n'a pas pu être écrit sur le disque : %2")
+                    .arg(chemin, QString::fromLocal8Bit(std::strerror(erreur))));
+}
+
 // Renames `source` over `destination` in one step: the destination is the
 // old file or the new one, never neither.
 void remplacer(const QString& source, const QString& destination) {
+    surDisque(source);
     std::error_code erreur;
     std::filesystem::rename(std::filesystem::path(source.toStdString()),
                             std::filesystem::path(destination.toStdString()), erreur);
     if (erreur)
         refuser(QStringLiteral("« %1 » n'a pas pu remplacer « %2 » : %3")
                     .arg(source, destination, QString::fromStdString(erreur.message())));
+    surDisque(QFileInfo(destination).path(), true);
 }
 
 void dossierAccessible(const QString& dossier) {
@@ -159,10 +179,12 @@ void copieVerifiee(const QSqlDatabase& db, const QString& destination) {
         // A second name given to the checked copy: refused when the
         // destination appeared meanwhile, and the destination is either
         // absent or whole, never half written.
+        surDisque(temporaire);
         if (::link(QFile::encodeName(temporaire).constData(),
                    QFile::encodeName(destination).constData()) != 0)
             refuser(QStringLiteral("La copie « %1 » n'a pas pu être écrite : %2")
                         .arg(destination, QString::fromLocal8Bit(std::strerror(errno))));
+        surDisque(cible.path(), true);
     } catch (...) {
         QFile::remove(temporaire);
         throw;
@@ -246,6 +268,7 @@ QString restaurer(const QString& travail, const QString& dossier, const QDateTim
         if (!QFile::copy(travail, avant))
             refuser(QStringLiteral("Le fichier de travail n'a pas pu être gardé sous « %1 ».")
                         .arg(avant));
+        surDisque(avant);
         remplacer(temporaire, travail);
     } catch (...) {
         QFile::remove(temporaire);
