@@ -2,11 +2,11 @@
 
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
+#include "common/ui/progression.h"
 #include "reports/documentetat.h"
 #include "reports/rendu/miseenpage.h"
 #include "reports/tableetats.h"
 #include "shell/ui/imprimante.h"
-#include "shell/ui/progression.h"
 
 #include <QApplication>
 #include <QPrintPreviewDialog>
