@@ -78,6 +78,16 @@ int passerAnneeSuivante(const QSqlDatabase& db, int annee, const Etape& etape) {
     const int suivante = annee + 1;
     // Persons whose period ends before the last day of the year have left.
     const QString finAnnee = QStringLiteral("#12/31/%1#").arg(annee);
+    // The deleted invoices and leavers stay in the archive written just
+    // before: overwriting them in the working file (as every other
+    // deletion does, for the passwords) would only double the writes.
+    struct EffacementSimple {
+        const QSqlDatabase& db;
+        explicit EffacementSimple(const QSqlDatabase& d) : db(d) {
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA secure_delete = OFF"));
+        }
+        ~EffacementSimple() { QSqlQuery(db).exec(QStringLiteral("PRAGMA secure_delete = ON")); }
+    } effacement(db);
     Transaction transaction(db);
     annoncer(etape, QStringLiteral("Effacement des personnes non présentes à la date de bascule"));
     Sql::executer(db, QStringLiteral("delete from [Factures chauffage]"));

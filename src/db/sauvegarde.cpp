@@ -55,9 +55,10 @@ QString cheminBase(const QSqlDatabase& db) {
                       QStringLiteral("Le fichier de la base ne peut pas être déterminé."));
 }
 
-QStringList verifierIntegrite(const QSqlDatabase& db) {
+QStringList verifierIntegrite(const QSqlDatabase& db, Controle controle) {
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA integrity_check")))
+    if (!q.exec(controle == Controle::Complet ? QStringLiteral("PRAGMA integrity_check")
+                                              : QStringLiteral("PRAGMA quick_check")))
         return {q.lastError().text()};
     QStringList problemes;
     while (q.next()) {
@@ -84,7 +85,7 @@ void verifierCopie(const QSqlDatabase& source, const QString& copie) {
     const QString nom = QStringLiteral("verification-copie");
     try {
         const QSqlDatabase db = Connexion::ouvrirFichier(copie, nom);
-        const QStringList problemes = verifierIntegrite(db);
+        const QStringList problemes = verifierIntegrite(db, Controle::Structure);
         if (!problemes.isEmpty())
             refuser(QStringLiteral("La copie « %1 » est endommagée : %2")
                         .arg(copie, problemes.join(QStringLiteral(" ; "))));

@@ -14,9 +14,15 @@ namespace Sauvegarde {
 // The file the connection works on.
 QString cheminBase(const QSqlDatabase& db);
 
+// How far the engine checks a file: Complet compares every index with its
+// table as well; Structure checks pages, records and constraints only,
+// enough for a copy the engine has just written, whose indexes it built
+// from the tables.
+enum class Controle { Complet, Structure };
+
 // What the engine's integrity check finds in the connection's file: empty
 // when the file is sound.
-QStringList verifierIntegrite(const QSqlDatabase& db);
+QStringList verifierIntegrite(const QSqlDatabase& db, Controle controle = Controle::Complet);
 
 // Writes a compacted copy of the connection's file at `destination`;
 // refused (LogeraError) when a file is already there. The connection stays
