@@ -4,6 +4,7 @@
 #include "db/ui/choixannee.h"
 #include "db/ui/dialoguerestauration.h"
 #include "db/ui/toolbox.h"
+#include "fenetreprincipale.h"
 #include "fenetresmodales.h"
 #include "fixture.h"
 #include "messagesenregistres.h"
@@ -216,25 +217,9 @@ TEST(ChoixAnnee, ArchivesPuisTravailEtAnnulation) {
     Session::reinitialiser();
 }
 
-// The main window on a working file of 2024.
-class FenetreBascule : public ::testing::Test {
+class FenetreBascule : public AvecFenetrePrincipale {
 protected:
-    void SetUp() override {
-        Session::reinitialiser();
-        Session::courante().Connexion = base.nomConnexion();
-        fenetre = std::make_unique<frmMain>();
-        fenetre->MDIForm_Load();
-        fenetre->show();
-    }
-    void TearDown() override {
-        fenetre.reset();
-        Session::reinitialiser();
-    }
-    void declencher(const char* nom) { fenetre->commande(QString::fromUtf8(nom))->trigger(); }
-
-    BaseTemporaire base{8, 2024};
-    MessagesEnregistres messages;
-    std::unique_ptr<frmMain> fenetre;
+    FenetreBascule() : AvecFenetrePrincipale(8) {}
 };
 
 // Confirmed, the rollover closes the windows, moves the year on and says

@@ -2,6 +2,7 @@
 #include "db/connexion.h"
 #include "db/creationbase.h"
 #include "db/sql.h"
+#include "fenetreprincipale.h"
 #include "fenetresmodales.h"
 #include "fixture.h"
 #include "messagesenregistres.h"
@@ -39,20 +40,9 @@
 
 namespace {
 
-class FenetrePrincipale : public ::testing::Test {
+class FenetrePrincipale : public AvecFenetrePrincipale {
 protected:
-    void SetUp() override {
-        Session::reinitialiser();
-        Session::courante().Connexion = base.nomConnexion();
-        ChargementSession::lireSysteme(base.db(), Session::courante());
-        fenetre = std::make_unique<frmMain>();
-        fenetre->MDIForm_Load();
-        fenetre->show();
-    }
-    void TearDown() override {
-        fenetre.reset();
-        Session::reinitialiser();
-    }
+    FenetrePrincipale() : AvecFenetrePrincipale(2) {}
 
     // The menu's entries in order, separators as "-".
     QString suite(const char* menu) const {
@@ -74,12 +64,6 @@ protected:
         boite->setFocus();
         return boite;
     }
-
-    void declencher(const char* nom) { fenetre->commande(QString::fromUtf8(nom))->trigger(); }
-
-    BaseTemporaire base{2, 2024};
-    MessagesEnregistres messages;
-    std::unique_ptr<frmMain> fenetre;
 };
 
 TEST_F(FenetrePrincipale, MenusDansLOrdreAvecLeursSeparateurs) {

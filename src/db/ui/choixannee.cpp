@@ -1,6 +1,7 @@
 #include "choixannee.h"
 
 #include "common/session.h"
+#include "common/ui/rangeeboutons.h"
 #include "db/anneestravail.h"
 
 #include <QDir>
@@ -24,26 +25,17 @@ Choix_annee::Choix_annee(const QString& ouvert, QWidget* parent) : QDialog(paren
     m_liste->setMinimumHeight(m_liste->sizeHintForRow(0) * 8);
     m_liste->setMaximumHeight(m_liste->sizeHintForRow(0) * 12 + 4);
 
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("OKButton"));
-    m_ok->setDefault(true);
-    m_ok->setEnabled(false);
-    auto* annuler = new QPushButton(QStringLiteral("Annuler"), this);
-    annuler->setObjectName(QStringLiteral("CancelButton"));
-    annuler->setAutoDefault(false);
-    auto* boutons = new QHBoxLayout;
-    boutons->addStretch();
-    boutons->addWidget(m_ok);
-    boutons->addWidget(annuler);
     auto* l = new QVBoxLayout(this);
     l->addWidget(m_liste);
-    l->addLayout(boutons);
+    l->addLayout(rangeeBoutons(
+        this, {{QStringLiteral("OK"), QStringLiteral("OKButton"), [this] { OKButton_Click(); }},
+               {QStringLiteral("Annuler"), QStringLiteral("CancelButton"), [this] { reject(); }}}));
+    m_ok = findChild<QPushButton*>(QStringLiteral("OKButton"));
+    m_ok->setEnabled(false);
 
     connect(m_liste, &QListWidget::itemSelectionChanged, this,
             [this] { m_ok->setEnabled(!m_liste->selectedItems().isEmpty()); });
     connect(m_liste, &QListWidget::itemDoubleClicked, this, &Choix_annee::OKButton_Click);
-    connect(m_ok, &QPushButton::clicked, this, &Choix_annee::OKButton_Click);
-    connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void Choix_annee::OKButton_Click() {

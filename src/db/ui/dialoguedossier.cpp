@@ -2,6 +2,7 @@
 
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
+#include "common/ui/rangeeboutons.h"
 #include "db/sql.h"
 
 #include <QDir>
@@ -30,23 +31,13 @@ DialogueDossier::DialogueDossier(const QSqlDatabase& db, const Modele& modele, Q
     ligne->addWidget(m_dossier, 1);
     ligne->addWidget(parcourir);
 
-    auto* ok = new QPushButton(modele.lancer, this);
-    ok->setObjectName(QStringLiteral("OKButton"));
-    ok->setDefault(true);
-    auto* annuler = new QPushButton(QStringLiteral("Annuler"), this);
-    annuler->setObjectName(QStringLiteral("CancelButton"));
-    annuler->setAutoDefault(false);
-    auto* boutons = new QHBoxLayout;
-    boutons->addStretch();
-    boutons->addWidget(ok);
-    boutons->addWidget(annuler);
     auto* l = new QVBoxLayout(this);
     l->addWidget(cadre);
-    l->addLayout(boutons);
+    l->addLayout(rangeeBoutons(
+        this, {{modele.lancer, QStringLiteral("OKButton"), [this] { OKButton_Click(); }},
+               {QStringLiteral("Annuler"), QStringLiteral("CancelButton"), [this] { reject(); }}}));
 
     connect(parcourir, &QPushButton::clicked, this, &DialogueDossier::Parcourir_Click);
-    connect(ok, &QPushButton::clicked, this, &DialogueDossier::OKButton_Click);
-    connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
 
     try {
         const QString chemin =

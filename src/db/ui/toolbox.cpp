@@ -3,6 +3,7 @@
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
 #include "common/ui/progression.h"
+#include "common/ui/rangeeboutons.h"
 #include "db/sauvegarde.h"
 
 #include <QButtonGroup>
@@ -62,19 +63,10 @@ Toolbox::Toolbox(const QSqlDatabase& db, QWidget* parent) : QDialog(parent), m_d
     }
     l->addWidget(cadre);
 
-    auto* lancer = new QPushButton(QStringLiteral("Lancer l'opération"), this);
-    lancer->setObjectName(QStringLiteral("lancer"));
-    lancer->setDefault(true);
-    auto* fermer = new QPushButton(QStringLiteral("Fermer"), this);
-    fermer->setObjectName(QStringLiteral("Fermer"));
-    fermer->setAutoDefault(false);
-    auto* boutons = new QHBoxLayout;
-    boutons->addStretch();
-    boutons->addWidget(lancer);
-    boutons->addWidget(fermer);
-    l->addLayout(boutons);
-    connect(lancer, &QPushButton::clicked, this, &Toolbox::lancer_Click);
-    connect(fermer, &QPushButton::clicked, this, &QDialog::reject);
+    l->addLayout(rangeeBoutons(
+        this, {{QStringLiteral("Lancer l'opération"), QStringLiteral("lancer"),
+                [this] { lancer_Click(); }},
+               {QStringLiteral("Fermer"), QStringLiteral("Fermer"), [this] { reject(); }}}));
 
     try {
         afficherInformations();

@@ -6,7 +6,9 @@
 #include "invoicing/ui/cadrelignelibre.h"
 #include "invoicing/ui/cadrenumerotation.h"
 
+#include "common/ui/rangeeboutons.h"
 #include <QDialog>
+
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -14,19 +16,9 @@
 
 QHBoxLayout* boutonsContinuerFermer(QDialog* dialogue, const std::function<void()>& continuer,
                                     const std::function<void()>& fermer) {
-    auto* c = new QPushButton(QStringLiteral("Continuer"), dialogue);
-    c->setObjectName(QStringLiteral("Continuer"));
-    c->setDefault(true);
-    auto* f = new QPushButton(QStringLiteral("Fermer"), dialogue);
-    f->setObjectName(QStringLiteral("Fermer"));
-    f->setAutoDefault(false);
-    QObject::connect(c, &QPushButton::clicked, dialogue, continuer);
-    QObject::connect(f, &QPushButton::clicked, dialogue, fermer);
-    auto* boutons = new QHBoxLayout;
-    boutons->addStretch();
-    boutons->addWidget(c);
-    boutons->addWidget(f);
-    return boutons;
+    return rangeeBoutons(dialogue,
+                         {{QStringLiteral("Continuer"), QStringLiteral("Continuer"), continuer},
+                          {QStringLiteral("Fermer"), QStringLiteral("Fermer"), fermer}});
 }
 
 qint32 personneChoisie(const QListWidget* liste) {

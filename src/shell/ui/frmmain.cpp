@@ -339,31 +339,30 @@ void frmMain::mnuFileExit_Click() {
 // refusal keeps the program open with every window and edit as it was.
 // The window's place and size are kept for the next start.
 void frmMain::closeEvent(QCloseEvent* evenement) {
-    const QList<QMdiSubWindow*> fenetres = m_mdi->subWindowList(QMdiArea::StackingOrder);
-    for (auto it = fenetres.crbegin(); it != fenetres.crend(); ++it) {
-        QMdiSubWindow* cadre = *it;
-        if (!cadre->widget())
-            continue;
-        m_mdi->setActiveSubWindow(cadre);
-        if (!fermetureAcceptee(cadre->widget())) {
-            evenement->ignore();
-            return;
-        }
+    if (!chaqueEnfant(fermetureAcceptee)) {
+        evenement->ignore();
+        return;
     }
     Configuration::enregistrerGeometrieFenetre(objectName(), saveGeometry());
     evenement->accept();
 }
 
-bool frmMain::fermerEnfants() {
+bool frmMain::chaqueEnfant(const std::function<bool(QWidget*)>& etape) {
     const QList<QMdiSubWindow*> fenetres = m_mdi->subWindowList(QMdiArea::StackingOrder);
     for (auto it = fenetres.crbegin(); it != fenetres.crend(); ++it) {
         QMdiSubWindow* cadre = *it;
         if (!cadre->widget())
             continue;
         m_mdi->setActiveSubWindow(cadre);
-        if (!fermerFenetre(cadre->widget()))
+        if (!etape(cadre->widget()))
             return false;
     }
+    return true;
+}
+
+bool frmMain::fermerEnfants() {
+    if (!chaqueEnfant(fermerFenetre))
+        return false;
     // Closed windows release their queries now, not at the next turn of the
     // event loop: the connection may be closed right after.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

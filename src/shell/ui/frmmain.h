@@ -63,6 +63,10 @@ protected:
     void closeEvent(QCloseEvent* evenement) override;
 
 private:
+    // Runs `etape` on every child, the front one first, each brought
+    // forward so that the user sees which window asks; false at the first
+    // that refuses.
+    bool chaqueEnfant(const std::function<bool(QWidget*)>& etape);
     void connecterCommandes();
     void executer(const QString& procedure, const std::function<void()>& action);
     QWidget* controleActif() const;
