@@ -1,5 +1,7 @@
 #include "common/session.h"
 #include "db/connexion.h"
+#include "db/creationbase.h"
+#include "db/majbase.h"
 #include "db/sql.h"
 #include "fenetresmodales.h"
 #include "fixture.h"
@@ -8,6 +10,7 @@
 #include "shell/ui/frmmain.h"
 #include "shell/ui/frmsplash.h"
 #include "shell/ui/principal.h"
+#include <QTemporaryDir>
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -196,21 +199,25 @@ TEST_F(Demarrage, OuiOuvreLaConfigurationPuisDemarre) {
     EXPECT_EQ(Configuration::sourceLogera().fichier, base.chemin());
 }
 
-TEST_F(Demarrage, BaseAncienneRefuseeParLaBoiteStandard) {
-    BaseTemporaire base(2);
-    Sql::executer(base.db(), QStringLiteral("UPDATE Systeme SET [Version de la base] = 9.2"));
-    const QByteArray avant = empreinte(base.chemin());
-    pointerSur(base.chemin());
+// An older working file is brought to the current version under the splash
+// window, a copy made before each step, and opens.
+TEST_F(Demarrage, BaseAncienneMiseAJourSousLEcranDAccueil) {
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("lgr.mdb"));
+    CreationBase::creerFichier(chemin, {2024, {}, {}, 9.2});
+    pointerSur(chemin);
 
-    EXPECT_FALSE(Principal::Main());
-
-    ASSERT_EQ(messages.recus.size(), 1u);
-    const Message& m = messages.recus.front();
-    EXPECT_EQ(m.icone, Message::Icone::Avertissement);
-    EXPECT_TRUE(m.titre.startsWith(QStringLiteral("Erreur n°")));
-    EXPECT_TRUE(m.texte.endsWith(QStringLiteral("\nProcédure : Main\nModule : Principal")));
-    EXPECT_EQ(empreinte(base.chemin()), avant);
-    EXPECT_FALSE(fenetreVisible());
+    const auto fenetre = Principal::Main();
+    ASSERT_TRUE(fenetre);
+    EXPECT_TRUE(messages.recus.empty());
+    EXPECT_DOUBLE_EQ(MajBase::version(Connexion::base()).value_or(0), 10.2);
+    EXPECT_EQ(QDir(dossier.path()).entryList({QStringLiteral("lgr.*")}, QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("lgr.1000"), QStringLiteral("lgr.1010"),
+                           QStringLiteral("lgr.920"), QStringLiteral("lgr.mdb")}));
+    const auto* etiquette = fenetre->findChild<QLabel*>(QStringLiteral("Label_maj_bd"));
+    ASSERT_NE(etiquette, nullptr);
+    EXPECT_EQ(etiquette->text(), QStringLiteral("Veuillez patienter pendant la mise à jour de la "
+                                                "base de données version 10.2.0"));
 }
 
 QStringList g_avertissementsQt;
@@ -229,10 +236,13 @@ TEST_F(Demarrage, BaseInutilisableRefuseeSansAvertissement) {
         const char* nom;
         const char* instruction;
         const char* titre; // empty: the standard error box
+        const char* cite;  // empty: the file's path
     } cas[] = {
-        {"sans_ligne_systeme", "DELETE FROM Systeme", "Erreur d'accès au données"},
-        {"version_illisible", "UPDATE Systeme SET [Version de la base] = 'dix'", ""},
-        {"version_ancienne", "UPDATE Systeme SET [Version de la base] = 10.1", ""},
+        {"sans_ligne_systeme", "DELETE FROM Systeme", "Erreur d'accès au données", ""},
+        {"version_illisible", "UPDATE Systeme SET [Version de la base] = 'dix'", "", ""},
+        // The last step cannot run on columns that are already there.
+        {"mise_a_jour_impossible", "UPDATE Systeme SET [Version de la base] = 10.1", "",
+         "La mise à jour de la base de données en version 10.2.0 a échoué"},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -256,7 +266,8 @@ TEST_F(Demarrage, BaseInutilisableRefuseeSansAvertissement) {
             EXPECT_TRUE(m.titre.startsWith(QStringLiteral("Erreur n°")));
             EXPECT_TRUE(m.texte.endsWith(QStringLiteral("\nProcédure : Main\nModule : Principal")));
         }
-        EXPECT_TRUE(m.texte.contains(base.chemin()));
+        EXPECT_TRUE(m.texte.contains(*c.cite ? QString::fromUtf8(c.cite) : base.chemin()))
+            << m.texte.toStdString();
         EXPECT_FALSE(QSqlDatabase::contains(Connexion::NomPartage));
         EXPECT_EQ(empreinte(base.chemin()), avant);
         EXPECT_FALSE(fenetreVisible());

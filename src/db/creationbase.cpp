@@ -46,12 +46,12 @@ QVariant valeurInitiale(const Schema::ColonneDef& c) {
     }
 }
 
-void insererLigneUnique(const QSqlDatabase& db, const Schema::TableDef& t,
+void insererLigneUnique(const QSqlDatabase& db, const Schema::TableDef& t, double version,
                         const QVariantMap& valeurs) {
     QStringList noms, marques;
     QVariantList liste;
     for (const Schema::ColonneDef& c : t.colonnes) {
-        if (!c.presente(Schema::VersionCourante))
+        if (!c.presente(version))
             continue;
         noms << crochets(c.nom);
         marques << QStringLiteral("?");
@@ -131,40 +131,33 @@ void mettreEnPlace(const QString& provisoire, const QString& cible, const QStrin
 } // namespace
 
 void creerSchema(const QSqlDatabase& db, const Installation& installation) {
-    const double v = Schema::VersionCourante;
+    const double v = installation.version;
     Transaction transaction(db);
     for (const Schema::TableDef& t : Schema::tables()) {
+        if (!Schema::versionAtteinte(v, t.depuis))
+            continue;
         Sql::executer(db, Schema::creationTable(t, v));
-        for (const Schema::IndexDef& i : t.index) {
-            // Indexes keep the plain byte order: an index ordered by the
-            // program's French comparison would look damaged to other SQLite
-            // tools, whose NOCASE differs.
-            Sql::executer(db, QStringLiteral("CREATE %1INDEX %2 ON %3 (%4 COLLATE BINARY)")
-                                  .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(),
-                                       crochets(t.nom + QLatin1Char(' ') + i.colonne),
-                                       crochets(t.nom), crochets(i.colonne)));
-        }
+        for (const Schema::IndexDef& i : t.index)
+            Sql::executer(db, Schema::creationIndex(t, i));
     }
-    for (const Schema::VueDef& vue : Schema::vues())
-        Sql::executer(db, QStringLiteral("CREATE VIEW %1 AS %2").arg(crochets(vue.nom), vue.sql));
+    for (const Schema::VueDef& vue : Schema::vues()) {
+        if (Schema::versionAtteinte(v, vue.creeeEn))
+            Sql::executer(db, Schema::creationVue(vue));
+    }
 
     const int annee = installation.annee > 0 ? installation.annee : QDate::currentDate().year();
-    insererLigneUnique(db, Schema::table(QStringLiteral("Systeme")),
+    insererLigneUnique(db, Schema::table(QStringLiteral("Systeme")), v,
                        {{QStringLiteral("Version de la base"), v},
                         {QStringLiteral("utilisateur"), texteOuNull(installation.utilisateur)},
                         {QStringLiteral("Societe"), texteOuNull(installation.societe)}});
-    insererLigneUnique(db, Schema::table(QStringLiteral("Constantes")),
+    insererLigneUnique(db, Schema::table(QStringLiteral("Constantes")), v,
                        {{QStringLiteral("Annee_en_cours"), annee},
                         {QStringLiteral("date limite"), QDate(annee, 12, 31)},
                         {QStringLiteral("Unite_gaz"), QStringLiteral("m3")},
                         {QStringLiteral("Intervalle facturation"), QStringLiteral("Mensuel")}});
-    QVariantMap bareme;
-    for (int n = 1; n <= Schema::baremeInitial().size(); ++n) {
-        const Schema::LigneBareme& l = Schema::baremeInitial()[n - 1];
-        bareme.insert(QStringLiteral("Tranche_%1_Piece_1").arg(n), l.piece1);
-        bareme.insert(QStringLiteral("Tranche_%1_Piece_x").arg(n), l.pieceX);
-    }
-    insererLigneUnique(db, Schema::table(QStringLiteral("Declaration_fiscale")), bareme);
+    const Schema::TableDef& declaration = Schema::table(QStringLiteral("Declaration_fiscale"));
+    if (Schema::versionAtteinte(v, declaration.depuis))
+        insererLigneUnique(db, declaration, v, Schema::valeursBareme());
     transaction.valider();
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "schemadef.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
 
-// Makes a new, empty working database at the current schema version: every
+// Makes a new, empty working database at a schema version: every
 // table, relation and saved query, and the single rows of Systeme,
 // Constantes and Declaration_fiscale.
 namespace CreationBase {
@@ -13,6 +15,10 @@ struct Installation {
     int annee = 0; // working year; 0 for the current year
     QString utilisateur;
     QString societe;
+    // The schema version made: an older one gives the tables, columns and
+    // saved queries a database of that version had, for bringing older
+    // data in and for the upgrade chain's tests.
+    double version = Schema::VersionCourante;
 };
 
 // Creates the schema on an open, empty database, in one transaction.

@@ -59,11 +59,12 @@ void Maj_base_donnees(const QSqlDatabase& db, const QString& chemin) {
             .arg(chemin, QString::number(*v), QString::number(Schema::VersionCourante)));
 }
 
-QSqlDatabase ouvrirBase(const SourceDonnees& source, const QString& nom) {
+QSqlDatabase ouvrirBase(const SourceDonnees& source, const QString& nom, Anciennes anciennes) {
     QSqlDatabase db = Connexion::ouvrir(source, nom);
     try {
         verifierSysteme(db, source.fichier);
-        Maj_base_donnees(db, source.fichier);
+        if (anciennes == Anciennes::Refusees)
+            Maj_base_donnees(db, source.fichier);
     } catch (...) {
         db = QSqlDatabase();
         Connexion::fermer(nom);

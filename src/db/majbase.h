@@ -31,6 +31,11 @@ void Maj_base_donnees(const QSqlDatabase& db, const QString& chemin);
 // file is left untouched and the connection closed: DonneesInaccessibles
 // when it is not a usable database of this program, LogeraError for its
 // version.
-QSqlDatabase ouvrirBase(const SourceDonnees& source, const QString& nom);
+//
+// Start-up brings an older working file forward itself, once its splash
+// window shows (MajDb): it asks for such files to be let through.
+enum class Anciennes { Refusees, AMettreAJour };
+QSqlDatabase ouvrirBase(const SourceDonnees& source, const QString& nom,
+                        Anciennes anciennes = Anciennes::Refusees);
 
 } // namespace MajBase

@@ -104,4 +104,24 @@ QString creationTable(const TableDef& t, double version) {
         .arg(crochets(t.nom), parties.join(QStringLiteral(", ")));
 }
 
+QVariantMap valeursBareme() {
+    QVariantMap valeurs;
+    for (int n = 1; n <= baremeInitial().size(); ++n) {
+        const LigneBareme& l = baremeInitial()[n - 1];
+        valeurs.insert(QStringLiteral("Tranche_%1_Piece_1").arg(n), l.piece1);
+        valeurs.insert(QStringLiteral("Tranche_%1_Piece_x").arg(n), l.pieceX);
+    }
+    return valeurs;
+}
+
+QString creationIndex(const TableDef& t, const IndexDef& i) {
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4 COLLATE BINARY)")
+        .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(),
+             crochets(t.nom + QLatin1Char(' ') + i.colonne), crochets(t.nom), crochets(i.colonne));
+}
+
+QString creationVue(const VueDef& vue) {
+    return QStringLiteral("CREATE VIEW %1 AS %2").arg(crochets(vue.nom), vue.sql);
+}
+
 } // namespace Schema

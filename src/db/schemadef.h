@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 
 // The database schema as data: every table, column, default, zero-length
 // rule, relation and saved query, each tagged with the schema version that
@@ -84,8 +85,19 @@ struct LigneBareme {
 };
 const QList<LigneBareme>& baremeInitial();
 
+// The values of the one row of Declaration_fiscale, by column.
+QVariantMap valeursBareme();
+
 // The CREATE TABLE statement, in the program's SQL, of a table as it stands
 // at `version`.
 QString creationTable(const TableDef& table, double version);
+
+// The CREATE INDEX statement of one of the table's indexes. Indexes keep
+// the plain byte order: one ordered by the program's French comparison
+// would look damaged to other SQLite tools, whose NOCASE differs.
+QString creationIndex(const TableDef& table, const IndexDef& index);
+
+// The CREATE VIEW statement of a saved query, with its current text.
+QString creationVue(const VueDef& vue);
 
 } // namespace Schema

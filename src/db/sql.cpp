@@ -68,11 +68,8 @@ void executerSimple(const QSqlDatabase& db, const QString& instruction) {
     executerSqlite(db, instruction, {});
 }
 
-// Adds a numbered key column to an existing table: SQLite cannot add such a
-// column in place, so the table is made anew with it, the rows copied in
-// their order (which numbers them), the old table dropped and the new one
-// renamed, its indexes made again.
-void ajouterCompteur(const QSqlDatabase& db, const QString& table, const QString& colonne) {
+// The CREATE TABLE statement of a table as the engine keeps it.
+QString creationActuelle(const QSqlDatabase& db, const QString& table, QString* nom) {
     QSqlQuery def = executerSqlite(
         db,
         QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? "
@@ -81,54 +78,22 @@ void ajouterCompteur(const QSqlDatabase& db, const QString& table, const QString
     if (!suivant(def))
         throw LogeraError(NumeroErreur::Generique,
                           QStringLiteral("La table « %1 » n'existe pas.").arg(table));
-    const QString nom = def.value(0).toString();
-    const QString creation = def.value(1).toString();
-    // A read left open on sqlite_master keeps the table locked: DROP TABLE
-    // below would fail.
-    def.finish();
-    const QStringList anciennes = colonnes(db, nom);
-    QStringList index;
-    QSqlQuery qi = executerSqlite(db,
-                                  QStringLiteral("SELECT sql FROM sqlite_master WHERE type = "
-                                                 "'index' AND tbl_name = ? AND sql IS NOT NULL"),
-                                  {nom});
-    while (suivant(qi))
-        index << qi.value(0).toString();
-    qi.finish();
+    *nom = def.value(0).toString();
+    // A read left open on sqlite_master keeps the table locked: a DROP TABLE
+    // would fail.
+    return def.value(1).toString();
+}
 
-    const QString provisoire = nom + QStringLiteral(" reconstruction");
-    const qsizetype ouvrante = creation.indexOf(u'(');
+// Adds a numbered key column to an existing table: SQLite cannot add such a
+// column in place, so the table is made anew with it.
+void ajouterCompteur(const QSqlDatabase& db, const QString& table, const QString& colonne) {
+    QString nom;
+    const QString creation = creationActuelle(db, table, &nom);
     const qsizetype fermante = creation.lastIndexOf(u')');
-    const QString nouvelle = QStringLiteral("CREATE TABLE [%1] %2, [%3] %4)")
-                                 .arg(provisoire, creation.mid(ouvrante, fermante - ouvrante),
-                                      colonne, typeSqlite(QStringLiteral("COUNTER")));
-    QStringList liste;
-    for (const QString& c : anciennes)
-        liste << QLatin1Char('[') + c + QLatin1Char(']');
-
-    executerSimple(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
-    executerSimple(db, QStringLiteral("PRAGMA legacy_alter_table = ON"));
-    const bool transaction = QSqlDatabase(db).transaction();
-    try {
-        executerSimple(db, nouvelle);
-        executerSimple(db,
-                       QStringLiteral("INSERT INTO [%1] (%2) SELECT %2 FROM [%3] ORDER BY rowid")
-                           .arg(provisoire, liste.join(QStringLiteral(", ")), nom));
-        executerSimple(db, QStringLiteral("DROP TABLE [%1]").arg(nom));
-        executerSimple(db, QStringLiteral("ALTER TABLE [%1] RENAME TO [%2]").arg(provisoire, nom));
-        for (const QString& i : index)
-            executerSimple(db, i);
-        if (transaction && !QSqlDatabase(db).commit())
-            echec(QSqlDatabase(db).lastError(), QStringLiteral("COMMIT"));
-    } catch (...) {
-        if (transaction)
-            QSqlDatabase(db).rollback();
-        executerSimple(db, QStringLiteral("PRAGMA legacy_alter_table = OFF"));
-        executerSimple(db, QStringLiteral("PRAGMA foreign_keys = ON"));
-        throw;
-    }
-    executerSimple(db, QStringLiteral("PRAGMA legacy_alter_table = OFF"));
-    executerSimple(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+    Sql::reconstruireTable(
+        db, nom,
+        creation.left(fermante) +
+            QStringLiteral(", [%1] %2)").arg(colonne, typeSqlite(QStringLiteral("COUNTER"))));
 }
 
 // A column drop as the translator writes it.
@@ -243,6 +208,54 @@ QStringList colonnes(const QSqlDatabase& db, const QString& table) {
     while (suivant(q))
         r << q.value(0).toString();
     return r;
+}
+
+void reconstruireTable(const QSqlDatabase& db, const QString& table, const QString& creation,
+                       QStringList index) {
+    QString nom;
+    creationActuelle(db, table, &nom);
+    if (index.isEmpty()) {
+        QSqlQuery qi = executerSqlite(db,
+                                      QStringLiteral("SELECT sql FROM sqlite_master WHERE type = "
+                                                     "'index' AND tbl_name = ? AND sql IS NOT "
+                                                     "NULL"),
+                                      {nom});
+        while (suivant(qi))
+            index << qi.value(0).toString();
+    }
+    const QString provisoire = nom + QStringLiteral(" reconstruction");
+    const QString nouvelle = QStringLiteral("CREATE TABLE [%1] %2")
+                                 .arg(provisoire, creation.mid(creation.indexOf(u'(')));
+    QStringList liste;
+
+    executerSimple(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
+    executerSimple(db, QStringLiteral("PRAGMA legacy_alter_table = ON"));
+    const bool transaction = QSqlDatabase(db).transaction();
+    try {
+        executerSimple(db, nouvelle);
+        const QStringList nouvelles = colonnes(db, provisoire);
+        for (const QString& c : colonnes(db, nom)) {
+            if (nouvelles.contains(c, Qt::CaseInsensitive))
+                liste << QLatin1Char('[') + c + QLatin1Char(']');
+        }
+        executerSimple(db,
+                       QStringLiteral("INSERT INTO [%1] (%2) SELECT %2 FROM [%3] ORDER BY rowid")
+                           .arg(provisoire, liste.join(QStringLiteral(", ")), nom));
+        executerSimple(db, QStringLiteral("DROP TABLE [%1]").arg(nom));
+        executerSimple(db, QStringLiteral("ALTER TABLE [%1] RENAME TO [%2]").arg(provisoire, nom));
+        for (const QString& i : std::as_const(index))
+            executerSimple(db, i);
+        if (transaction && !QSqlDatabase(db).commit())
+            echec(QSqlDatabase(db).lastError(), QStringLiteral("COMMIT"));
+    } catch (...) {
+        if (transaction)
+            QSqlDatabase(db).rollback();
+        executerSimple(db, QStringLiteral("PRAGMA legacy_alter_table = OFF"));
+        executerSimple(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+        throw;
+    }
+    executerSimple(db, QStringLiteral("PRAGMA legacy_alter_table = OFF"));
+    executerSimple(db, QStringLiteral("PRAGMA foreign_keys = ON"));
 }
 
 } // namespace Sql

@@ -1,11 +1,13 @@
 #include "principal.h"
 
+#include "benefits/recalcul.h"
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
 #include "common/session.h"
 #include "db/connexion.h"
 #include "db/datasource.h"
 #include "db/majbase.h"
+#include "db/majdb.h"
 #include "shell/chargementsession.h"
 #include "shell/comptesutilisateurs.h"
 #include "shell/ui/configacces.h"
@@ -39,7 +41,8 @@ std::unique_ptr<frmMain> demarrer() {
     Session& session = Session::courante();
     const SourceDonnees source = Configuration::sourceLogera();
     // A base the program cannot work on is refused here, before any window.
-    const QSqlDatabase db = MajBase::ouvrirBase(source, Connexion::NomPartage);
+    const QSqlDatabase db =
+        MajBase::ouvrirBase(source, Connexion::NomPartage, MajBase::Anciennes::AMettreAJour);
     session.Connexion = Connexion::NomPartage;
     ChargementSession::lireSysteme(db, session);
     session.appliquerLocale(QLocale::system(), Configuration::symboleMonnaie());
@@ -52,6 +55,15 @@ std::unique_ptr<frmMain> demarrer() {
     splash->show();
     splash->repaint();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    // An older working file is brought to the current version under the
+    // splash, each step named there; one that cannot be is not opened.
+    MajDb::Maj_base_donnees(
+        db, {[splash](const QString& texte) {
+                 splash->afficherMaj(texte);
+                 QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+             },
+             [](const QSqlDatabase& base) { Declarations::Recalcul_personne(base); }});
 
     fenetre->MDIForm_Load();
     fenetre->montrer();

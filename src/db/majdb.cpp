@@ -1,0 +1,306 @@
+#include "majdb.h"
+
+#include "common/logeraerror.h"
+#include "dbvalues.h"
+#include "majbase.h"
+#include "sauvegarde.h"
+#include "schemadef.h"
+#include "sql.h"
+#include "sqltranslator.h"
+#include "transaction.h"
+
+#include <QDate>
+#include <QSqlQuery>
+
+namespace MajDb {
+
+namespace {
+
+QString crochets(const QString& nom) {
+    return QLatin1Char('[') + nom + QLatin1Char(']');
+}
+
+void executerTraduit(const QSqlDatabase& db, const QString& sql) {
+    Sql::executer(db, sql);
+}
+
+// The engine's own form of a statement of the program's SQL that gives one
+// instruction.
+QString sqlMoteur(const QString& sqlAccess) {
+    const std::vector<InstructionSql> i = traduireSql(sqlAccess);
+    return i.front().sql;
+}
+
+// Saved queries are made again at the end of each step: no statement of
+// the step then meets a query that names a column not yet there.
+void supprimerVues(const QSqlDatabase& db) {
+    QStringList vues;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'"));
+    while (q.next())
+        vues << q.value(0).toString();
+    q.finish();
+    for (const QString& v : vues)
+        Sql::executer(db, QStringLiteral("DROP VIEW %1").arg(crochets(v)));
+}
+
+void creerVues(const QSqlDatabase& db, double seuil) {
+    for (const Schema::VueDef& vue : Schema::vues()) {
+        if (Schema::versionAtteinte(seuil, vue.creeeEn))
+            executerTraduit(db, Schema::creationVue(vue));
+    }
+}
+
+// A table whose columns get a default or accept empty texts from this
+// version on, or that gains a column with a default, is made anew in its
+// form of that version: SQLite cannot change a column's definition in
+// place.
+bool proprietesChangent(const Schema::TableDef& t, double seuil) {
+    for (const Schema::ColonneDef& c : t.colonnes) {
+        if (!c.presente(seuil))
+            continue;
+        if (!c.defaut.isEmpty() && Schema::memeVersion(c.defautDepuis, seuil))
+            return true;
+        if (c.texteVideAdmis && Schema::memeVersion(c.texteVideDepuis, seuil) &&
+            !Schema::memeVersion(c.depuis, seuil))
+            return true;
+    }
+    return false;
+}
+
+void alignerTables(const QSqlDatabase& db, double seuil) {
+    for (const Schema::TableDef& t : Schema::tables()) {
+        if (!Sql::tableExiste(db, t.nom) || !proprietesChangent(t, seuil))
+            continue;
+        QStringList index;
+        for (const Schema::IndexDef& i : t.index)
+            index << sqlMoteur(Schema::creationIndex(t, i));
+        Sql::reconstruireTable(db, t.nom, sqlMoteur(Schema::creationTable(t, seuil)), index);
+    }
+}
+
+// The values the schema gives the columns this version adds.
+void remplirColonnesAjoutees(const QSqlDatabase& db, double seuil) {
+    for (const Schema::TableDef& t : Schema::tables()) {
+        for (const Schema::ColonneDef& c : t.colonnes) {
+            if (!Schema::memeVersion(c.depuis, seuil) || !c.remplissage.isValid() ||
+                !Sql::colonnes(db, t.nom).contains(c.nom, Qt::CaseInsensitive))
+                continue;
+            Sql::executer(
+                db, QStringLiteral("UPDATE %1 SET %2 = ?").arg(crochets(t.nom), crochets(c.nom)),
+                {c.remplissage});
+        }
+    }
+}
+
+void remplir(const QSqlDatabase& db, const Remplissage& r) {
+    QString sql = QStringLiteral("UPDATE %1 SET %2 = %3")
+                      .arg(crochets(r.table), crochets(r.colonne), r.valeur);
+    if (r.siVide)
+        sql += QStringLiteral(" WHERE %1 Is Null").arg(crochets(r.colonne));
+    executerTraduit(db, sql);
+}
+
+void ajouterBareme(const QSqlDatabase& db) {
+    const QVariantMap valeurs = Schema::valeursBareme();
+    QStringList noms, marques;
+    QVariantList liste;
+    for (auto it = valeurs.cbegin(); it != valeurs.cend(); ++it) {
+        noms << crochets(it.key());
+        marques << QStringLiteral("?");
+        liste << it.value();
+    }
+    Sql::executer(db,
+                  QStringLiteral("INSERT INTO Declaration_fiscale (%1) VALUES (%2)")
+                      .arg(noms.join(QStringLiteral(", ")), marques.join(QStringLiteral(", "))),
+                  liste);
+}
+
+// Persons whose grade matches no grade get the first grade.
+void rattacherGradesOrphelins(const QSqlDatabase& db) {
+    const QVariant premier = Sql::valeur(db, QStringLiteral("SELECT Min([Code grade]) FROM Grade"));
+    if (premier.isNull())
+        return;
+    QSqlQuery q = Sql::executer(db, QStringLiteral("SELECT DISTINCTROW Personnel.[Code "
+                                                   "personnel] FROM Personnel LEFT JOIN Grade "
+                                                   "ON Personnel.Grade = Grade.[Code grade] "
+                                                   "WHERE (((Grade.[Code grade]) Is Null));"));
+    QVariantList orphelins;
+    while (Sql::suivant(q))
+        orphelins << q.value(0);
+    q.finish();
+    for (const QVariant& code : std::as_const(orphelins))
+        Sql::executer(db,
+                      QStringLiteral("UPDATE Personnel SET Grade = ? WHERE [Code personnel] = ?"),
+                      {premier, code});
+}
+
+// Each rent invoice is due 30 days after its date.
+void datesLimites(const QSqlDatabase& db) {
+    QSqlQuery q = Sql::executer(
+        db, QStringLiteral("SELECT [Numero Auto], [Date facture] FROM [Factures loyer]"));
+    QList<std::pair<QVariant, QVariant>> dates;
+    while (Sql::suivant(q)) {
+        const QDateTime d = ValeursBase::dateHeure(q.value(1));
+        dates.append({q.value(0), d.isValid() ? QVariant(d.addDays(30)) : QVariant()});
+    }
+    q.finish();
+    for (const auto& [cle, limite] : std::as_const(dates))
+        Sql::executer(db,
+                      QStringLiteral("UPDATE [Factures loyer] SET Date_limite_paiement = ? WHERE "
+                                     "[Numero Auto] = ?"),
+                      {limite, cle});
+}
+
+// Each rent invoice takes the address of the dwellings of its person's
+// establishment, line by line, else the establishment's own.
+void adressesFactures(const QSqlDatabase& db) {
+    const auto ligne = [](const QVariant& appartement, const QVariant& etablissement) {
+        return appartement.toString().isEmpty() ? etablissement : appartement;
+    };
+    QSqlQuery q = Sql::executer(
+        db,
+        QStringLiteral(
+            "SELECT [Factures loyer].[Numero Auto], Etablissement.[Adresse appartement], "
+            "Etablissement.Adresse, Etablissement.[Adresse2 appartement], Etablissement.[Adresse "
+            "2], Etablissement.[Code postal appartement], Etablissement.[Code postal], "
+            "Etablissement.[Ville appartement], Etablissement.Ville FROM [Factures loyer] "
+            "INNER JOIN (Etablissement INNER JOIN Personnel ON Etablissement.[Code "
+            "établissement] = Personnel.Etablissement) ON [Factures loyer].[Numero "
+            "personnel] = Personnel.[Code personnel]"));
+    QList<QVariantList> adresses;
+    while (Sql::suivant(q))
+        adresses << QVariantList{ligne(q.value(1), q.value(2)), ligne(q.value(3), q.value(4)),
+                                 ligne(q.value(5), q.value(6)), ligne(q.value(7), q.value(8)),
+                                 q.value(0)};
+    q.finish();
+    for (const QVariantList& a : std::as_const(adresses))
+        Sql::executer(db,
+                      QStringLiteral("UPDATE [Factures loyer] SET Adresse_appartement = ?, "
+                                     "Adresse_appartement_complement = ?, Adresse_appartement_cp "
+                                     "= ?, Adresse_appartement_ville = ?, Loyer_garage = 0 WHERE "
+                                     "[Numero Auto] = ?"),
+                      a);
+}
+
+// A base that missed the step that added them gets them now.
+void colonnesManquantes(const QSqlDatabase& db) {
+    if (!Sql::colonnes(db, QStringLiteral("Personnel"))
+             .contains(QStringLiteral("Rattachement"), Qt::CaseInsensitive)) {
+        executerTraduit(db, QStringLiteral("ALTER TABLE [Personnel] ADD COLUMN [Rattachement] "
+                                           "TEXT"));
+        executerTraduit(db, QStringLiteral("UPDATE Personnel SET Rattachement = 'Etat'"));
+    }
+    if (!Sql::colonnes(db, QStringLiteral("Personnel"))
+             .contains(QStringLiteral("Date_derogation"), Qt::CaseInsensitive))
+        executerTraduit(db, QStringLiteral("ALTER TABLE [Personnel] ADD COLUMN [Date_derogation] "
+                                           "DATE"));
+}
+
+void verifierGrades(const QSqlDatabase& db) {
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("PRAGMA foreign_key_check(Personnel)")) && q.next())
+        throw LogeraError(NumeroErreur::Generique,
+                          QStringLiteral("des personnes ont un grade qui n'existe pas."));
+}
+
+// Foreign keys are set aside for the step: tables made anew are dropped
+// while other tables still name them.
+struct ClesEtrangeresSuspendues {
+    const QSqlDatabase& db;
+    explicit ClesEtrangeresSuspendues(const QSqlDatabase& d) : db(d) {
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    }
+    ~ClesEtrangeresSuspendues() { QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys = ON")); }
+};
+
+QString versionLisible(double version) {
+    for (const Etape& e : etapes()) {
+        if (Schema::memeVersion(e.seuil, version))
+            return e.libelle;
+    }
+    return QString::number(version);
+}
+
+} // namespace
+
+void executerEtape(const QSqlDatabase& db, const Etape& etape) {
+    using P = Particularite;
+    ClesEtrangeresSuspendues cles(db);
+    Transaction transaction(db);
+    supprimerVues(db);
+    for (const QString& i : etape.instructions)
+        executerTraduit(db, i);
+    if (etape.particularite == P::Bareme)
+        ajouterBareme(db);
+    if (etape.particularite == P::ColonnesManquantes)
+        colonnesManquantes(db);
+    remplirColonnesAjoutees(db, etape.seuil);
+    for (const Remplissage& r : etape.remplissages)
+        remplir(db, r);
+    switch (etape.particularite) {
+    case P::GradesOrphelins:
+        rattacherGradesOrphelins(db);
+        verifierGrades(db);
+        break;
+    case P::DatesLimites:
+        datesLimites(db);
+        break;
+    case P::AdressesFactures:
+        adressesFactures(db);
+        break;
+    default:
+        break;
+    }
+    for (const QString& i : etape.instructionsFinales)
+        executerTraduit(db, i);
+    alignerTables(db, etape.seuil);
+    creerVues(db, etape.seuil);
+    Sql::executer(db, QStringLiteral("UPDATE Systeme SET [Version de la base] = ?"), {etape.seuil});
+    if (Schema::versionAtteinte(etape.seuil, 6.0))
+        Sql::executer(db,
+                      QStringLiteral("UPDATE Systeme SET date_derniere_sauvegarde = ?, "
+                                     "date_dernier_compactage = ?"),
+                      {QDate::currentDate(), QDate::currentDate()});
+    transaction.valider();
+}
+
+int Maj_base_donnees(const QSqlDatabase& db, const Rappels& rappels) {
+    if (!MajBase::estFichierDeTravail(Sauvegarde::cheminBase(db)))
+        return 0;
+    int faites = 0;
+    bool recalcul = false;
+    for (const Etape& etape : etapes()) {
+        const std::optional<double> version = MajBase::version(db);
+        if (!version || Schema::versionAtteinte(*version, etape.seuil))
+            continue;
+        if (rappels.annoncer)
+            rappels.annoncer(texteEcran(etape));
+        const QString reste = QStringLiteral(" La base reste en version %1 ; elle n'est pas "
+                                             "ouverte.")
+                                  .arg(versionLisible(*version));
+        if (!Declarations::Sauve_db(db, etape.tag))
+            throw LogeraError(NumeroErreur::VersionBase,
+                              QStringLiteral("Impossible de mettre à jour la base de données en "
+                                             "version %1 : sa copie de sécurité lgr.%2 n'a pas "
+                                             "pu être faite.")
+                                      .arg(etape.libelle, etape.tag) +
+                                  reste);
+        try {
+            executerEtape(db, etape);
+        } catch (const LogeraError& e) {
+            throw LogeraError(NumeroErreur::VersionBase,
+                              QStringLiteral("La mise à jour de la base de données en version %1 "
+                                             "a échoué : %2")
+                                      .arg(etape.libelle, e.description()) +
+                                  reste);
+        }
+        ++faites;
+        recalcul = recalcul || etape.recalcul;
+    }
+    if (recalcul && rappels.recalculer)
+        rappels.recalculer(db);
+    return faites;
+}
+
+} // namespace MajDb

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "etapesmaj.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+
+// The upgrade chain: a working file of an earlier schema version brought to
+// the current one, one step at a time, each step whole or not at all.
+namespace MajDb {
+
+struct Rappels {
+    // The splash text of the step about to run.
+    std::function<void(const QString&)> annoncer;
+    // Computes every staff record again, once the chain is done, when a
+    // step asked for it.
+    std::function<void(const QSqlDatabase&)> recalculer;
+};
+
+// One step on the connection's working file, whose copy "lgr.<tag>" was
+// made: its statements, the column properties of its version, its fills,
+// its saved queries and its version number, all in one transaction.
+// LogeraError on any failure, with nothing of the step written.
+void executerEtape(const QSqlDatabase& db, const Etape& etape);
+
+// Runs, in order, every step whose version is above the stored one, on the
+// working file "lgr.mdb" only (an archive keeps its version; a Null version
+// runs nothing). Each step first has its copy made by Sauve_db. The chain
+// stops at the first step that did not happen (its copy could not be made,
+// or it failed): LogeraError naming that step, the file left at the last
+// version reached. Gives how many steps ran.
+int Maj_base_donnees(const QSqlDatabase& db, const Rappels& rappels = {});
+
+} // namespace MajDb
