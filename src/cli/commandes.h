@@ -27,5 +27,6 @@ int restaurer(const QStringList& arguments, QTextStream& sortie);
 int basculer(const QStringList& arguments, QTextStream& sortie);
 int annees(const QStringList& arguments, QTextStream& sortie);
 int utiliser(const QStringList& arguments, QTextStream& sortie);
+int importerAccess(const QStringList& arguments, QTextStream& sortie);
 
 } // namespace Commandes

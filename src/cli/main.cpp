@@ -43,6 +43,13 @@ const char* const Aide =
     "                                           son lgr.mdb\n"
     "  use FICHIER                              fait désigner FICHIER par la source de données\n"
     "                                           Logera au prochain démarrage\n"
+    "  import-access ANCIEN.mdb NOUVEAU [--annee-archive]\n"
+    "                                           importe une base Access (lue sans être "
+    "modifiée)\n"
+    "                                           et la met à jour ; --annee-archive : NOUVEAU "
+    "est un\n"
+    "                                           dossier, l'archive lgr.AAAA de son année y est "
+    "faite\n"
     "  recalc CHEMIN                            recalcule toutes les fiches et les avances "
     "sur charges\n"
     "  revise-rents CHEMIN                      révise les loyers par l'indice ; écrit le "
@@ -156,6 +163,7 @@ int main(int argc, char* argv[]) {
         {QStringLiteral("rollover"), Commandes::basculer},
         {QStringLiteral("years"), Commandes::annees},
         {QStringLiteral("use"), Commandes::utiliser},
+        {QStringLiteral("import-access"), Commandes::importerAccess},
     };
     const auto verbe = verbes.find(arguments[0]);
     if (verbe == verbes.end()) {

@@ -268,6 +268,10 @@ void executerEtape(const QSqlDatabase& db, const Etape& etape) {
 int Maj_base_donnees(const QSqlDatabase& db, const Rappels& rappels) {
     if (!MajBase::estFichierDeTravail(Sauvegarde::cheminBase(db)))
         return 0;
+    return mettreAJour(db, rappels);
+}
+
+int mettreAJour(const QSqlDatabase& db, const Rappels& rappels) {
     int faites = 0;
     bool recalcul = false;
     for (const Etape& etape : etapes()) {
@@ -301,6 +305,15 @@ int Maj_base_donnees(const QSqlDatabase& db, const Rappels& rappels) {
     if (recalcul && rappels.recalculer)
         rappels.recalculer(db);
     return faites;
+}
+
+QStringList copies(double version) {
+    QStringList tags;
+    for (const Etape& e : etapes()) {
+        if (!Schema::versionAtteinte(version, e.seuil))
+            tags << e.tag;
+    }
+    return tags;
 }
 
 } // namespace MajDb

@@ -32,4 +32,10 @@ void executerEtape(const QSqlDatabase& db, const Etape& etape);
 // version reached. Gives how many steps ran.
 int Maj_base_donnees(const QSqlDatabase& db, const Rappels& rappels = {});
 
+// The same chain on any file, whatever its name (an imported base).
+int mettreAJour(const QSqlDatabase& db, const Rappels& rappels = {});
+
+// The tags of the copies the chain makes from `version` on, in order.
+QStringList copies(double version);
+
 } // namespace MajDb

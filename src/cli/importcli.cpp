@@ -1,0 +1,44 @@
+#include "arguments.h"
+#include "commandes.h"
+
+#include "benefits/recalcul.h"
+#include "db/importaccess.h"
+
+namespace Commandes {
+
+int importerAccess(const QStringList& arguments, QTextStream& sortie) {
+    const QString usageVerbe = QStringLiteral("import-access ANCIEN.mdb NOUVEAU [--annee-archive]");
+    const QString archive = QStringLiteral("--annee-archive");
+    const Arguments a = analyser(arguments, {}, {archive});
+    if (a.positionnels.size() != 2)
+        usage(usageVerbe);
+    ImportAccess::Options options;
+    options.archive = a.drapeaux.contains(archive);
+    options.etape = [&](const QString& texte) {
+        sortie << texte << '\n';
+        sortie.flush();
+    };
+    options.rappels.annoncer = options.etape;
+    options.rappels.recalculer = [](const QSqlDatabase& db) {
+        if (Declarations::Recalcul_personne(db).interrompu)
+            throw LogeraError(NumeroErreur::Generique,
+                              QStringLiteral("le recalcul des fiches n'a pas abouti."));
+    };
+    const ImportAccess::Bilan bilan =
+        ImportAccess::importer(a.positionnels[0], a.positionnels[1], options);
+    for (auto it = bilan.lignes.cbegin(); it != bilan.lignes.cend(); ++it)
+        sortie << QStringLiteral("%1 : %2 ligne%3\n")
+                      .arg(it.key())
+                      .arg(it.value())
+                      .arg(it.value() > 1 ? QStringLiteral("s") : QString());
+    for (const QString& nonRepris : bilan.nonRepris)
+        sortie << QStringLiteral("Non repris : %1\n").arg(nonRepris);
+    sortie << QStringLiteral("Base importée dans « %1 » : version %2, %3 étape%4 de mise à jour.\n")
+                  .arg(bilan.fichier)
+                  .arg(bilan.versionSource)
+                  .arg(bilan.etapes)
+                  .arg(bilan.etapes > 1 ? QStringLiteral("s") : QString());
+    return 0;
+}
+
+} // namespace Commandes
