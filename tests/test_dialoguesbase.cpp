@@ -14,12 +14,14 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -303,6 +305,30 @@ TEST_F(FenetreBascule, RestaurationDepuisLesOutils) {
     EXPECT_EQ(messages.recus[1].texte, QStringLiteral("Restauration achevée."));
     EXPECT_EQ(fenetre->enfant(QStringLiteral("Essai")), nullptr);
     EXPECT_EQ(fenetre->windowTitle(), QStringLiteral("Logera - Année en cours : 2024"));
+}
+
+// An Access file imported from the menu: picked, its folder chosen, the
+// summary shown, and the new base chosen for the next start.
+TEST_F(FenetreBascule, ImportationDUneBaseAccess) {
+    QTemporaryDir dossier;
+    const QString source = QStringLiteral(LOGERA_FICHIERS_ACCESS "/lgr-10.1.mdb");
+    quandOuverte<QFileDialog>([source, &dossier](QFileDialog* d) {
+        quandOuverte<QFileDialog>([&dossier](QFileDialog* d2) {
+            d2->selectFile(dossier.path());
+            QMetaObject::invokeMethod(d2, "accept");
+        });
+        d->selectFile(source);
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    messages.reponses = {Message::Reponse::Oui};
+    declencher("Import_access");
+    ASSERT_EQ(messages.recus.size(), 2u);
+    EXPECT_TRUE(messages.recus[0].texte.contains(QStringLiteral("depuis la version 10.1")))
+        << messages.recus[0].texte.toStdString();
+    EXPECT_TRUE(messages.recus[0].texte.contains(QStringLiteral("Personnel : 25 lignes")));
+    const QString importee = dossier.filePath(QStringLiteral("lgr.mdb"));
+    EXPECT_TRUE(QFile::exists(importee));
+    EXPECT_EQ(Configuration::sourceLogera().fichier, importee);
 }
 
 TEST(TitreFenetrePrincipale, ArchiveSignalee) {

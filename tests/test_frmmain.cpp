@@ -72,8 +72,9 @@ TEST_F(FenetrePrincipale, MenusDansLOrdreAvecLeursSeparateurs) {
         titres << a->text();
     EXPECT_EQ(titres.join(u'|'), QStringLiteral("Fichier|Edition|Personnel|Gestion des loyers|"
                                                 "Outils|Affichage|Fenêtre|?"));
-    EXPECT_EQ(suite("mnuFile"), QStringLiteral("Config_impirmante|-|Gestion_bd|Config_data|-|"
-                                               "M_travail_annee_diff|-|mnuFileExit"));
+    EXPECT_EQ(suite("mnuFile"),
+              QStringLiteral("Config_impirmante|-|Gestion_bd|Config_data|Import_access|-|"
+                             "M_travail_annee_diff|-|mnuFileExit"));
     EXPECT_EQ(suite("mnuEdit"),
               QStringLiteral("mnuEditUndo|-|mnuEditCut|mnuEditCopy|mnuEditPaste"));
     EXPECT_EQ(suite("Mnupersonnel"),
@@ -110,6 +111,7 @@ void PrintTo(const CasCommande& c, std::ostream* os) {
 const CasCommande Commandes[] = {
     {"Config_impirmante", "Configuration de l'imprimante", "", true},
     {"Gestion_bd", "Gestion avancée de la base de données", "", true},
+    {"Import_access", "Importer une base Access…", "", true},
     {"Config_data", "Configuration de l'accès aux données", "", true},
     {"M_travail_annee_diff", "Travailler sur une année différente", "", true},
     {"mnuFileExit", "Quitter", "", true},

@@ -101,6 +101,17 @@ void remplir(const QSqlDatabase& db, const Remplissage& r) {
     executerTraduit(db, sql);
 }
 
+// One statement prepared once and run with each list of values.
+void executerPourChaque(const QSqlDatabase& db, const QString& sql,
+                        const QList<QVariantList>& valeurs) {
+    QSqlQuery q = Sql::preparer(db, sql);
+    for (const QVariantList& v : valeurs) {
+        for (int i = 0; i < v.size(); ++i)
+            Sql::lier(q, i, v[i]);
+        Sql::executerPrepare(q);
+    }
+}
+
 void ajouterBareme(const QSqlDatabase& db) {
     const QVariantMap valeurs = Schema::valeursBareme();
     QStringList noms, marques;
@@ -125,31 +136,28 @@ void rattacherGradesOrphelins(const QSqlDatabase& db) {
                                                    "personnel] FROM Personnel LEFT JOIN Grade "
                                                    "ON Personnel.Grade = Grade.[Code grade] "
                                                    "WHERE (((Grade.[Code grade]) Is Null));"));
-    QVariantList orphelins;
+    QList<QVariantList> orphelins;
     while (Sql::suivant(q))
-        orphelins << q.value(0);
+        orphelins << QVariantList{premier, q.value(0)};
     q.finish();
-    for (const QVariant& code : std::as_const(orphelins))
-        Sql::executer(db,
-                      QStringLiteral("UPDATE Personnel SET Grade = ? WHERE [Code personnel] = ?"),
-                      {premier, code});
+    executerPourChaque(
+        db, QStringLiteral("UPDATE Personnel SET Grade = ? WHERE [Code personnel] = ?"), orphelins);
 }
 
 // Each rent invoice is due 30 days after its date.
 void datesLimites(const QSqlDatabase& db) {
     QSqlQuery q = Sql::executer(
         db, QStringLiteral("SELECT [Numero Auto], [Date facture] FROM [Factures loyer]"));
-    QList<std::pair<QVariant, QVariant>> dates;
+    QList<QVariantList> dates;
     while (Sql::suivant(q)) {
         const QDateTime d = ValeursBase::dateHeure(q.value(1));
-        dates.append({q.value(0), d.isValid() ? QVariant(d.addDays(30)) : QVariant()});
+        dates.append({d.isValid() ? QVariant(d.addDays(30)) : QVariant(), q.value(0)});
     }
     q.finish();
-    for (const auto& [cle, limite] : std::as_const(dates))
-        Sql::executer(db,
-                      QStringLiteral("UPDATE [Factures loyer] SET Date_limite_paiement = ? WHERE "
-                                     "[Numero Auto] = ?"),
-                      {limite, cle});
+    executerPourChaque(db,
+                       QStringLiteral("UPDATE [Factures loyer] SET Date_limite_paiement = ? WHERE "
+                                      "[Numero Auto] = ?"),
+                       dates);
 }
 
 // Each rent invoice takes the address of the dwellings of its person's
@@ -174,13 +182,12 @@ void adressesFactures(const QSqlDatabase& db) {
                                  ligne(q.value(5), q.value(6)), ligne(q.value(7), q.value(8)),
                                  q.value(0)};
     q.finish();
-    for (const QVariantList& a : std::as_const(adresses))
-        Sql::executer(db,
-                      QStringLiteral("UPDATE [Factures loyer] SET Adresse_appartement = ?, "
-                                     "Adresse_appartement_complement = ?, Adresse_appartement_cp "
-                                     "= ?, Adresse_appartement_ville = ?, Loyer_garage = 0 WHERE "
-                                     "[Numero Auto] = ?"),
-                      a);
+    executerPourChaque(db,
+                       QStringLiteral("UPDATE [Factures loyer] SET Adresse_appartement = ?, "
+                                      "Adresse_appartement_complement = ?, Adresse_appartement_cp "
+                                      "= ?, Adresse_appartement_ville = ?, Loyer_garage = 0 WHERE "
+                                      "[Numero Auto] = ?"),
+                       adresses);
 }
 
 // A base that missed the step that added them gets them now.

@@ -17,6 +17,7 @@
 #include "db/ui/choixannee.h"
 #include "db/ui/dialoguerestauration.h"
 #include "db/ui/dialoguesauvegarde.h"
+#include "db/ui/importationaccess.h"
 #include "db/ui/toolbox.h"
 #include "headcount/ui/fenetreeffectif.h"
 #include "invoicing/ui/facturationchauffage.h"
@@ -153,6 +154,10 @@ void frmMain::connecterCommandes() {
     });
     brancher("Config_data", [this] { Config_data_Click(); });
     brancher("Gestion_bd", [this] { Gestion_bd_Click(); });
+    brancher("Import_access", [this] {
+        ImportationAccess::lancer(
+            this, [](const QSqlDatabase& db) { Declarations::Recalcul_personne(db); });
+    });
     brancher("M_travail_annee_diff", [this] { M_travail_annee_diff_Click(); });
     brancher("Bascule_annuelle", [this] { Bascule_annuelle_Click(); });
     brancher("mnuFileExit", [this] { mnuFileExit_Click(); });

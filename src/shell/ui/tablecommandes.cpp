@@ -29,6 +29,7 @@ const QList<Menu>& menus() {
              {"Config_impirmante", "Configuration de l'imprimante"},
              {"Gestion_bd", "Gestion avancée de la base de données", nullptr, true},
              {"Config_data", "Configuration de l'accès aux données"},
+             {"Import_access", "Importer une base Access…"},
              {"M_travail_annee_diff", "Travailler sur une année différente", nullptr, true},
              {"mnuFileExit", "Quitter", nullptr, true},
          }},

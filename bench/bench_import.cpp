@@ -1,0 +1,313 @@
+// Cost of bringing a 5 000-person working file of the oldest schema version,
+// holding a year of invoices, up to the current version through the upgrade
+// chain, set against the bare cost of copying every row of the same file
+// into a new, empty base of its version (what bringing the rows in costs
+// with no step at all).
+//
+// The old file is made once, untimed: the demonstration data of a current
+// base copied, table by table, into a base made at the oldest version, for
+// the columns that version has. Each iteration then times, on fresh copies of
+// that file made untimed:
+//  - the whole chain, with the recalculation of every record it asks for
+//    at its end timed on its own;
+//  - the chain's copies alone: as many verified copies of the old file as
+//    the chain makes, under the same names. The chain's own copies are of a
+//    file that grows step by step, so these cost less; the counters give the
+//    total size of both sets of copies;
+//  - the baseline row copy.
+#include "benefits/recalcul.h"
+#include "common/logeraerror.h"
+#include "common/session.h"
+#include "db/connexion.h"
+#include "db/creationbase.h"
+#include "db/demodata.h"
+#include "db/majdb.h"
+#include "db/sauvegarde.h"
+#include "db/transaction.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+namespace {
+
+constexpr int Annee = 2024;
+constexpr double VersionAncienne = 1.0;
+
+QString crochets(const QString& nom) {
+    return QLatin1Char('[') + nom + QLatin1Char(']');
+}
+
+// Runs a statement in the engine's own SQL (ATTACH and schema-qualified
+// names are outside the program's dialect).
+QSqlQuery executerMoteur(const QSqlDatabase& db, const QString& sql,
+                         const QVariantList& valeurs = {}) {
+    QSqlQuery q(db);
+    q.prepare(sql);
+    for (const QVariant& v : valeurs)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw LogeraError(NumeroErreur::Generique,
+                          sql + QStringLiteral(" : ") + q.lastError().text());
+    return q;
+}
+
+QStringList lister(const QSqlDatabase& db, const QString& sql, const QVariantList& valeurs = {}) {
+    QSqlQuery q = executerMoteur(db, sql, valeurs);
+    QStringList noms;
+    while (q.next())
+        noms << q.value(0).toString();
+    return noms;
+}
+
+// The columns `table` has in the schema `schema` of the connection.
+QStringList colonnes(const QSqlDatabase& db, const QString& schema, const QString& table) {
+    return lister(db, QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"), {table, schema});
+}
+
+// Copies every row of the file `source` into the tables of the connection's
+// file that it also has, for the columns both have, in one transaction. The
+// rows already there (the single rows of a new base) give way to the
+// source's.
+void copierLignes(const QSqlDatabase& db, const QString& source) {
+    executerMoteur(db, QStringLiteral("ATTACH DATABASE ? AS source"), {source});
+    executerMoteur(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
+    {
+        const QStringList tables =
+            lister(db, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' "
+                                      "AND name NOT LIKE 'sqlite~_%' ESCAPE '~'"));
+        Transaction transaction(db);
+        for (const QString& table : tables) {
+            const QStringList chezSource = colonnes(db, QStringLiteral("source"), table);
+            QStringList communes;
+            for (const QString& c : colonnes(db, QStringLiteral("main"), table)) {
+                if (chezSource.contains(c, Qt::CaseInsensitive))
+                    communes << crochets(c);
+            }
+            if (communes.isEmpty())
+                continue;
+            executerMoteur(db, QStringLiteral("DELETE FROM main.%1").arg(crochets(table)));
+            executerMoteur(db, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM source.%1")
+                                   .arg(crochets(table), communes.join(QStringLiteral(", "))));
+        }
+        transaction.valider();
+    }
+    executerMoteur(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+    executerMoteur(db, QStringLiteral("DETACH DATABASE source"));
+}
+
+// The demonstration working file at the current version, with every
+// invoice of the year, closed.
+QString baseDemo(int personnes, const QTemporaryDir& dossier) {
+    const QString chemin = dossier.filePath(QStringLiteral("demo.mdb"));
+    const QString nom = QStringLiteral("bench_import_demo");
+    CreationBase::creerFichier(chemin, {Annee, {}, {}});
+    {
+        const QSqlDatabase db = Connexion::ouvrirFichier(chemin, nom);
+        DonneesDemo::creer(db, {personnes, Annee, DonneesDemo::Options().graine},
+                           QDate(Annee + 1, 1, 1));
+    }
+    Connexion::fermer(nom);
+    return chemin;
+}
+
+// The same data in a working file of the oldest version, as an import of
+// an old file leaves it before its upgrade, closed.
+QString fichierAncien(int personnes, const QTemporaryDir& dossier) {
+    const QString demo = baseDemo(personnes, dossier);
+    const QString chemin = dossier.filePath(QStringLiteral("ancien.mdb"));
+    const QString nom = QStringLiteral("bench_import_ancien");
+    CreationBase::creerFichier(chemin, {Annee, {}, {}, VersionAncienne});
+    {
+        const QSqlDatabase db = Connexion::ouvrirFichier(chemin, nom);
+        copierLignes(db, demo);
+        executerMoteur(db, QStringLiteral("UPDATE Systeme SET [Version de la base] = ?"),
+                       {VersionAncienne});
+    }
+    Connexion::fermer(nom);
+    return chemin;
+}
+
+using Horloge = std::chrono::steady_clock;
+
+double secondesDepuis(Horloge::time_point debut) {
+    return std::chrono::duration<double>(Horloge::now() - debut).count();
+}
+
+// A fresh working copy "lgr.mdb" of `ancien` in `dossier`, made untimed.
+QString copieDeTravail(const QString& ancien, const QDir& dossier) {
+    const QString travail = dossier.filePath(QStringLiteral("lgr.mdb"));
+    if (!QFile::copy(ancien, travail))
+        throw LogeraError(NumeroErreur::Generique, QStringLiteral("copie de travail impossible"));
+    return travail;
+}
+
+// The size of the copies the chain makes from the oldest version, found in
+// `dossier`.
+qint64 tailleCopies(const QDir& dossier) {
+    qint64 taille = 0;
+    for (const QString& tag : MajDb::copies(VersionAncienne))
+        taille += QFileInfo(dossier.filePath(QStringLiteral("lgr.") + tag)).size();
+    return taille;
+}
+
+struct Chaine {
+    double totale = 0;
+    double recalcul = 0;
+    int etapes = 0;
+    int recalcules = 0;
+    qint64 tailleFinale = 0; // bytes
+    qint64 tailleCopies = 0; // bytes, all the copies
+};
+
+// The upgrade chain of a fresh working copy of `ancien`, with the
+// recalculation it asks for at its end.
+Chaine chronometrerChaine(const QString& ancien, const QDir& dossier) {
+    const QString travail = copieDeTravail(ancien, dossier);
+    const QString nom = QStringLiteral("bench_import_chaine");
+    Chaine chaine;
+    bool interrompu = false;
+    try {
+        const QSqlDatabase db = Connexion::ouvrirFichier(travail, nom);
+        MajDb::Rappels rappels;
+        rappels.recalculer = [&](const QSqlDatabase& base) {
+            const auto debut = Horloge::now();
+            const Declarations::BilanTraitement bilan = Declarations::Recalcul_personne(base);
+            chaine.recalcul = secondesDepuis(debut);
+            chaine.recalcules = bilan.traites;
+            interrompu = bilan.interrompu;
+        };
+        const auto debut = Horloge::now();
+        chaine.etapes = MajDb::mettreAJour(db, rappels);
+        chaine.totale = secondesDepuis(debut);
+    } catch (...) {
+        Connexion::fermer(nom);
+        throw;
+    }
+    Connexion::fermer(nom);
+    if (interrompu)
+        throw LogeraError(NumeroErreur::Generique, QStringLiteral("recalcul interrompu"));
+    chaine.tailleFinale = QFileInfo(travail).size();
+    chaine.tailleCopies = tailleCopies(dossier);
+    return chaine;
+}
+
+// As many verified copies of a fresh working copy of `ancien` as the chain
+// makes, under the chain's names.
+double chronometrerCopies(const QString& ancien, const QDir& dossier) {
+    const QString travail = copieDeTravail(ancien, dossier);
+    const QString nom = QStringLiteral("bench_import_copies");
+    double t = 0;
+    try {
+        const QSqlDatabase db = Connexion::ouvrirFichier(travail, nom);
+        const QStringList tags = MajDb::copies(VersionAncienne);
+        const auto debut = Horloge::now();
+        for (const QString& tag : tags)
+            Sauvegarde::copieVerifiee(db, dossier.filePath(QStringLiteral("lgr.") + tag));
+        t = secondesDepuis(debut);
+    } catch (...) {
+        Connexion::fermer(nom);
+        throw;
+    }
+    Connexion::fermer(nom);
+    return t;
+}
+
+// Every row of `ancien` copied into a new, empty base of its version, the
+// base made untimed.
+double chronometrerCopieSimple(const QString& ancien, const QDir& dossier) {
+    const QString chemin = dossier.filePath(QStringLiteral("simple.mdb"));
+    CreationBase::creerFichier(chemin, {Annee, {}, {}, VersionAncienne});
+    const QString nom = QStringLiteral("bench_import_simple");
+    double t = 0;
+    try {
+        const QSqlDatabase db = Connexion::ouvrirFichier(chemin, nom);
+        const auto debut = Horloge::now();
+        copierLignes(db, ancien);
+        t = secondesDepuis(debut);
+    } catch (...) {
+        Connexion::fermer(nom);
+        throw;
+    }
+    Connexion::fermer(nom);
+    return t;
+}
+
+double megaoctets(qint64 octets) {
+    return static_cast<double>(octets) / (1 << 20);
+}
+
+void BM_Rapport_chaine_sur_copie_simple(benchmark::State& state) {
+    QTemporaryDir dossier;
+    const QString ancien = fichierAncien(static_cast<int>(state.range(0)), dossier);
+    const int attendues = static_cast<int>(MajDb::copies(VersionAncienne).size());
+    double totalChaine = 0;
+    double totalRecalcul = 0;
+    double totalCopies = 0;
+    double totalSimple = 0;
+    Chaine derniere;
+    qint64 tailleCopiesDirectes = 0;
+    for (auto _ : state) {
+        QTemporaryDir essaiChaine;
+        QTemporaryDir essaiCopies;
+        QTemporaryDir essaiSimple;
+        try {
+            derniere = chronometrerChaine(ancien, QDir(essaiChaine.path()));
+            totalCopies += chronometrerCopies(ancien, QDir(essaiCopies.path()));
+            tailleCopiesDirectes = tailleCopies(QDir(essaiCopies.path()));
+            totalSimple += chronometrerCopieSimple(ancien, QDir(essaiSimple.path()));
+        } catch (const LogeraError& e) {
+            state.SkipWithError(e.description().toStdString().c_str());
+            break;
+        }
+        if (derniere.etapes != attendues) {
+            state.SkipWithError("la chaîne n'a pas fait toutes ses étapes");
+            break;
+        }
+        state.SetIterationTime(derniere.totale);
+        totalChaine += derniere.totale;
+        totalRecalcul += derniere.recalcul;
+    }
+    if (totalSimple > 0) {
+        const double n = static_cast<double>(state.iterations());
+        state.counters["chain_ms"] = 1000.0 * totalChaine / n;
+        state.counters["copies_ms"] = 1000.0 * totalCopies / n;
+        state.counters["recalcul_ms"] = 1000.0 * totalRecalcul / n;
+        state.counters["copie_simple_ms"] = 1000.0 * totalSimple / n;
+        state.counters["rapport"] = totalChaine / totalSimple;
+    }
+    state.counters["copies"] = attendues;
+    state.counters["recalcules"] = derniere.recalcules;
+    state.counters["fichier_Mo"] = megaoctets(QFileInfo(ancien).size());
+    state.counters["fichier_final_Mo"] = megaoctets(derniere.tailleFinale);
+    // The chain copies a file that grows step by step: these two sizes say
+    // how far copies_ms, measured on the old file, falls short of its copies.
+    state.counters["copies_chaine_Mo"] = megaoctets(derniere.tailleCopies);
+    state.counters["copies_Mo"] = megaoctets(tailleCopiesDirectes);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    Session::courante().appliquerLocale(QLocale(QLocale::French, QLocale::France),
+                                        QStringLiteral("€"));
+    benchmark::RegisterBenchmark("BM_Rapport_chaine_sur_copie_simple",
+                                 BM_Rapport_chaine_sur_copie_simple)
+        ->Arg(5000)
+        ->Iterations(3)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
