@@ -1,6 +1,7 @@
 #include "benefits/recalcul.h"
 #include "db/connexion.h"
 #include "db/creationbase.h"
+#include "db/dbvalues.h"
 #include "db/importaccess.h"
 #include "db/lectureaccess.h"
 #include "db/majbase.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -123,6 +125,87 @@ TEST(ImportAccess, ChaqueFichierAncienDevientUneBaseCourante) {
         EXPECT_FALSE(Declarations::Recalcul_personne(db).interrompu);
         EXPECT_EQ(lignes(db, tout).join(u'\n').toStdString(), calcule.join(u'\n').toStdString());
         Connexion::fermer(QStringLiteral("importee"));
+    }
+}
+
+namespace {
+
+// The columns the steps above `version` may write in rows that were there.
+QSet<QString> ecritesParLesEtapes(double version) {
+    // Every step writes its version, and from 6.0 on the date of its copy.
+    QSet<QString> colonnes = {QStringLiteral("Systeme.Version de la base"),
+                              QStringLiteral("Systeme.date_derniere_sauvegarde"),
+                              QStringLiteral("Systeme.date_dernier_compactage")};
+    for (const MajDb::Etape& e : MajDb::etapes()) {
+        if (Schema::versionAtteinte(version, e.seuil))
+            continue;
+        for (const MajDb::Remplissage& r : e.remplissages)
+            colonnes << r.table + QLatin1Char('.') + r.colonne;
+        if (e.particularite == MajDb::Particularite::GradesOrphelins)
+            colonnes << QStringLiteral("Personnel.Grade");
+        if (e.particularite == MajDb::Particularite::ColonnesManquantes)
+            colonnes << QStringLiteral("Personnel.Rattachement");
+    }
+    return colonnes;
+}
+
+// A value as the file held it against the value stored for it.
+bool memeValeur(const QVariant& source, const QVariant& stockee) {
+    if (!source.isValid() || (source.typeId() == QMetaType::QString && source.toString().isEmpty()))
+        return stockee.isNull() || stockee.toString().isEmpty();
+    switch (source.typeId()) {
+    case QMetaType::Bool:
+        return ValeursBase::booleen(stockee) == source.toBool();
+    case QMetaType::QDateTime: {
+        const QDateTime d = source.toDateTime();
+        return ValeursBase::dateHeure(stockee) ==
+               QDateTime(d.date(), QTime(d.time().hour(), d.time().minute(), d.time().second()));
+    }
+    case QMetaType::Float:
+        return stockee.toDouble() == QString::number(source.toFloat(), 'g', 7).toDouble();
+    case QMetaType::QString:
+        return stockee.toString() == source.toString();
+    default:
+        return stockee.toDouble() == source.toDouble();
+    }
+}
+
+} // namespace
+
+// Every value of every row of the file is in the base, except where a step
+// fills it, as the file held it.
+TEST(ImportAccess, LignesDuFichierValeurPourValeur) {
+    for (const char* fichier : {"lgr-1.0.mdb", "lgr-3.7-grade-orphelin.mdb", "lgr-6.11.mdb",
+                                "lgr-9.2.mdb", "lgr-10.1.mdb"}) {
+        SCOPED_TRACE(fichier);
+        QTemporaryDir dossier;
+        const QString cible = dossier.filePath(QStringLiteral("lgr.mdb"));
+        const ImportAccess::Bilan bilan = ImportAccess::importer(fixture(fichier), cible);
+        const QSet<QString> ecrites = ecritesParLesEtapes(bilan.versionSource);
+        LectureAccess lecture(fixture(fichier));
+        {
+            const QSqlDatabase db = Connexion::ouvrirFichier(cible, QStringLiteral("valeurs"));
+            for (const QString& table : lecture.tables()) {
+                const QList<LectureAccess::Colonne> colonnes = lecture.colonnes(table);
+                const QList<QVariantList> lignesSource = lecture.lignes(table);
+                for (int i = 0; i < colonnes.size(); ++i) {
+                    const QString nom = colonnes[i].nom;
+                    if (ecrites.contains(table + QLatin1Char('.') + nom) ||
+                        !Sql::colonnes(db, table).contains(nom, Qt::CaseInsensitive))
+                        continue;
+                    QSqlQuery q = Sql::executer(
+                        db, QStringLiteral("SELECT [%1] FROM [%2] ORDER BY rowid").arg(nom, table));
+                    for (const QVariantList& ligne : lignesSource) {
+                        ASSERT_TRUE(Sql::suivant(q));
+                        EXPECT_TRUE(memeValeur(ligne[i], q.value(0)))
+                            << (table + QLatin1Char('.') + nom).toStdString() << " : "
+                            << ligne[i].toString().toStdString() << " / "
+                            << q.value(0).toString().toStdString();
+                    }
+                }
+            }
+        }
+        Connexion::fermer(QStringLiteral("valeurs"));
     }
 }
 
