@@ -13,6 +13,7 @@
 #include "db/demodata.h"
 #include "db/sql.h"
 
+#include "mesures.h"
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <QLocale>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 #include <chrono>
 
@@ -28,18 +30,8 @@ namespace {
 
 constexpr int Annee = 2024;
 
-// The demonstration working file with every invoice of the year, closed.
 QString baseDemo(int personnes, const QTemporaryDir& dossier) {
-    const QString chemin = dossier.filePath(QStringLiteral("modele.mdb"));
-    const QString nom = QStringLiteral("bench_bascule_modele");
-    CreationBase::creerFichier(chemin, {Annee, {}, {}});
-    {
-        const QSqlDatabase db = Connexion::ouvrirFichier(chemin, nom);
-        DonneesDemo::creer(db, {personnes, Annee, DonneesDemo::Options().graine},
-                           QDate(Annee + 1, 1, 1));
-    }
-    Connexion::fermer(nom);
-    return chemin;
+    return Mesures::baseDemo(dossier.filePath(QStringLiteral("modele.mdb")), personnes, Annee);
 }
 
 using Horloge = std::chrono::steady_clock;
@@ -127,16 +119,6 @@ void BM_Rapport_bascule_sur_copie(benchmark::State& state) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    Session::courante().appliquerLocale(QLocale(QLocale::French, QLocale::France),
-                                        QStringLiteral("€"));
-    benchmark::RegisterBenchmark("BM_Rapport_bascule_sur_copie", BM_Rapport_bascule_sur_copie)
-        ->Arg(10000)
-        ->Iterations(5)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Mesures::executer(
+        argc, argv, {{"BM_Rapport_bascule_sur_copie", BM_Rapport_bascule_sur_copie}}, 10000, 5);
 }

@@ -16,11 +16,13 @@
 #include "invoicing/facturationchauffage.h"
 #include "invoicing/generationloyer.h"
 
+#include "mesures.h"
 #include <QCoreApplication>
 #include <QDate>
 #include <QLocale>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <functional>
@@ -157,23 +159,10 @@ void BM_Rapport_generation_chauffage_sur_reference(benchmark::State& state) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    Session::courante().appliquerLocale(QLocale(QLocale::French, QLocale::France),
-                                        QStringLiteral("€"));
-    using Mesure = void (*)(benchmark::State&);
-    const std::pair<const char*, Mesure> mesures[] = {
-        {"BM_Rapport_generation_loyer_sur_reference", BM_Rapport_generation_loyer_sur_reference},
-        {"BM_Rapport_generation_chauffage_sur_reference",
-         BM_Rapport_generation_chauffage_sur_reference},
-    };
-    for (const auto& [nom, fonction] : mesures)
-        benchmark::RegisterBenchmark(nom, fonction)
-            ->Arg(10000)
-            ->Iterations(3)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Mesures::executer(
+        argc, argv,
+        {{"BM_Rapport_generation_loyer_sur_reference", BM_Rapport_generation_loyer_sur_reference},
+         {"BM_Rapport_generation_chauffage_sur_reference",
+          BM_Rapport_generation_chauffage_sur_reference}},
+        10000, 3);
 }

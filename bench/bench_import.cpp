@@ -25,6 +25,7 @@
 #include "db/sauvegarde.h"
 #include "db/transaction.h"
 
+#include "mesures.h"
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -34,6 +35,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 #include <chrono>
 
@@ -104,19 +106,8 @@ void copierLignes(const QSqlDatabase& db, const QString& source) {
     executerMoteur(db, QStringLiteral("DETACH DATABASE source"));
 }
 
-// The demonstration working file at the current version, with every
-// invoice of the year, closed.
 QString baseDemo(int personnes, const QTemporaryDir& dossier) {
-    const QString chemin = dossier.filePath(QStringLiteral("demo.mdb"));
-    const QString nom = QStringLiteral("bench_import_demo");
-    CreationBase::creerFichier(chemin, {Annee, {}, {}});
-    {
-        const QSqlDatabase db = Connexion::ouvrirFichier(chemin, nom);
-        DonneesDemo::creer(db, {personnes, Annee, DonneesDemo::Options().graine},
-                           QDate(Annee + 1, 1, 1));
-    }
-    Connexion::fermer(nom);
-    return chemin;
+    return Mesures::baseDemo(dossier.filePath(QStringLiteral("demo.mdb")), personnes, Annee);
 }
 
 // The same data in a working file of the oldest version, as an import of
@@ -297,17 +288,7 @@ void BM_Rapport_chaine_sur_copie_simple(benchmark::State& state) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    Session::courante().appliquerLocale(QLocale(QLocale::French, QLocale::France),
-                                        QStringLiteral("€"));
-    benchmark::RegisterBenchmark("BM_Rapport_chaine_sur_copie_simple",
-                                 BM_Rapport_chaine_sur_copie_simple)
-        ->Arg(5000)
-        ->Iterations(3)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Mesures::executer(
+        argc, argv, {{"BM_Rapport_chaine_sur_copie_simple", BM_Rapport_chaine_sur_copie_simple}},
+        5000, 3);
 }

@@ -3,6 +3,10 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include "db/connexion.h"
+#include "db/creationbase.h"
 
 // What a schema is made of, as the engine reports it: columns with their
 // type, default, key and empty-text rule, foreign keys, indexes and views.
@@ -44,4 +48,18 @@ inline QStringList empreinteSchema(const QSqlDatabase& db) {
                           f.value(4).toString());
     }
     return l;
+}
+
+// The same for a new base of the current version.
+inline QStringList empreinteSchemaNeuf() {
+    QTemporaryDir dossier;
+    CreationBase::creerFichier(dossier.filePath(QStringLiteral("lgr.mdb")), {2019, {}, {}});
+    QStringList empreinte;
+    {
+        const QSqlDatabase db = Connexion::ouvrirFichier(
+            dossier.filePath(QStringLiteral("lgr.mdb")), QStringLiteral("schema-neuf"));
+        empreinte = empreinteSchema(db);
+    }
+    Connexion::fermer(QStringLiteral("schema-neuf"));
+    return empreinte;
 }

@@ -25,12 +25,15 @@ inline QByteArray empreinte(const QString& chemin) {
 class BaseTemporaire {
 public:
     // personnes < 0: an empty database; otherwise demo data for that many.
+    // `version`: the schema version of the file (demo data needs the
+    // current one).
     explicit BaseTemporaire(int personnes = -1, int annee = 2024,
-                            const QString& nomFichier = QStringLiteral("lgr.mdb"))
+                            const QString& nomFichier = QStringLiteral("lgr.mdb"),
+                            double version = Schema::VersionCourante)
         : m_nom(QStringLiteral("test-%1").arg(++compteur())) {
         EXPECT_TRUE(m_dossier.isValid());
         m_chemin = m_dossier.filePath(nomFichier);
-        CreationBase::creerFichier(m_chemin, {annee, {}, {}});
+        CreationBase::creerFichier(m_chemin, {annee, {}, {}, version});
         m_db = Connexion::ouvrirFichier(m_chemin, m_nom);
         if (personnes >= 0)
             DonneesDemo::generer(m_db, {personnes, annee, DonneesDemo::Options().graine});

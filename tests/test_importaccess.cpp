@@ -42,26 +42,13 @@ ImportAccess::Options avecRecalcul() {
     return o;
 }
 
-QStringList schemaNeuf() {
-    QTemporaryDir dossier;
-    CreationBase::creerFichier(dossier.filePath(QStringLiteral("lgr.mdb")), {2019, {}, {}});
-    QStringList empreinte;
-    {
-        const QSqlDatabase db = Connexion::ouvrirFichier(
-            dossier.filePath(QStringLiteral("lgr.mdb")), QStringLiteral("neuve"));
-        empreinte = empreinteSchema(db);
-    }
-    Connexion::fermer(QStringLiteral("neuve"));
-    return empreinte;
-}
-
 } // namespace
 
 // Every older file comes in whole and ends as a current base: the schema of
 // a new base, the same rows, the copies of the steps beside it, the records
 // as the engine computes them, the Access file untouched.
 TEST(ImportAccess, ChaqueFichierAncienDevientUneBaseCourante) {
-    const QStringList neuf = schemaNeuf();
+    const QStringList neuf = empreinteSchemaNeuf();
     const struct {
         const char* fichier;
         double version;

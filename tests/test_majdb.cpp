@@ -18,46 +18,28 @@
 namespace {
 
 // A working file made at an older version, with a few rows of that time.
-class BaseAncienne {
+class BaseAncienne : public BaseTemporaire {
 public:
     explicit BaseAncienne(double version, const QString& nomFichier = QStringLiteral("lgr.mdb"))
-        : m_nom(QStringLiteral("ancienne-%1").arg(++compteur())) {
-        m_chemin = m_dossier.filePath(nomFichier);
-        CreationBase::creerFichier(m_chemin, {2019, {}, {}, version});
-        m_db = Connexion::ouvrirFichier(m_chemin, m_nom);
-        Sql::executer(m_db, QStringLiteral("INSERT INTO Grade ([Code grade], Categorie, [Libellé "
+        : BaseTemporaire(-1, 2019, nomFichier, version) {
+        Sql::executer(db(), QStringLiteral("INSERT INTO Grade ([Code grade], Categorie, [Libellé "
                                            "emploi]) VALUES (3, 'A', 'Intendant')"));
-        Sql::executer(m_db, QStringLiteral("INSERT INTO Grade ([Code grade], Categorie, [Libellé "
+        Sql::executer(db(), QStringLiteral("INSERT INTO Grade ([Code grade], Categorie, [Libellé "
                                            "emploi]) VALUES (7, 'B', 'Agent')"));
-        Sql::executer(m_db, QStringLiteral("INSERT INTO Etablissement (Libelle, Adresse, [Adresse "
+        Sql::executer(db(), QStringLiteral("INSERT INTO Etablissement (Libelle, Adresse, [Adresse "
                                            "2], [Code postal], Ville, [Code chauffage]) VALUES "
                                            "('Lycée Curie', '1 rue Haute', 'Bât. A', '75005', "
                                            "'Paris', 4)"));
-        Sql::executer(m_db, QStringLiteral("INSERT INTO Personnel (Nom, Prénom, Etablissement, "
+        Sql::executer(db(), QStringLiteral("INSERT INTO Personnel (Nom, Prénom, Etablissement, "
                                            "Grade, Début, Fin, Loyer) VALUES ('D''Almeida', "
                                            "'Hélène', 1, 7, #9/1/2019#, #12/31/2019#, 300)"));
     }
-    ~BaseAncienne() {
-        m_db = QSqlDatabase();
-        Connexion::fermer(m_nom);
-    }
-    const QSqlDatabase& db() const { return m_db; }
-    QString dossier() const { return m_dossier.path(); }
+    // The copies beside the file.
     QStringList copies() const {
         QStringList l = QDir(dossier()).entryList({QStringLiteral("lgr.*")}, QDir::Files);
-        l.removeAll(QFileInfo(m_chemin).fileName());
+        l.removeAll(QFileInfo(chemin()).fileName());
         return l;
     }
-
-private:
-    static int& compteur() {
-        static int n = 0;
-        return n;
-    }
-    QTemporaryDir m_dossier;
-    QString m_nom;
-    QString m_chemin;
-    QSqlDatabase m_db;
 };
 
 const MajDb::Etape& etape(double seuil) {
@@ -146,16 +128,7 @@ TEST(MajDb, DeLaPremiereVersionALaDerniere) {
         Sql::valeur(base.db(), QStringLiteral("SELECT [Code chauffage] FROM Personnel")).toInt(),
         1);
 
-    QTemporaryDir dossier;
-    CreationBase::creerFichier(dossier.filePath(QStringLiteral("lgr.mdb")), {2019, {}, {}});
-    QStringList attendu;
-    {
-        const QSqlDatabase neuve = Connexion::ouvrirFichier(
-            dossier.filePath(QStringLiteral("lgr.mdb")), QStringLiteral("neuve"));
-        attendu = empreinteSchema(neuve);
-    }
-    Connexion::fermer(QStringLiteral("neuve"));
-    EXPECT_EQ(empreinteSchema(base.db()), attendu);
+    EXPECT_EQ(empreinteSchema(base.db()), empreinteSchemaNeuf());
 }
 
 // A copy that cannot be made stops the chain before the step: nothing of it
