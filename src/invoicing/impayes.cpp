@@ -1,0 +1,119 @@
+#include "impayes.h"
+
+#include "common/session.h"
+#include "datelimite.h"
+#include "db/dbvalues.h"
+#include "db/sql.h"
+
+#include <QMap>
+
+namespace Impayes {
+
+Tranche tranche(const QDate& echeance, const QDate& au) {
+    const qint64 retard = echeance.daysTo(au);
+    if (retard < 0)
+        return NonEchu;
+    if (retard <= 30)
+        return J0a30;
+    if (retard <= 60)
+        return J31a60;
+    if (retard <= 90)
+        return J61a90;
+    return Plus90;
+}
+
+QList<Ligne> relances(const QSqlDatabase& db, const QDate& au) {
+    QSqlQuery c = Sql::executer(
+        db, QStringLiteral("SELECT Mde_calc_date_limit_paiment_fix, [Limite paiement] FROM "
+                           "Constantes"));
+    bool dateFixe = false;
+    int limite = 0;
+    if (Sql::suivant(c)) {
+        dateFixe = ValeursBase::booleen(c.value(0));
+        limite = Facturation::limitePaiement(dateFixe, ValeursBase::nombre(c.value(1)));
+    }
+    c.finish();
+
+    QSqlQuery q = Sql::executer(
+        db, QStringLiteral("SELECT Personnel.[Code personnel], Personnel.Nom, Personnel.Prénom, "
+                           "[Factures loyer].Solde, [Factures loyer].Total, [Factures "
+                           "loyer].Acompte, [Factures loyer].Date_limite_paiement, [Factures "
+                           "loyer].[Date facture] FROM [Factures loyer] INNER JOIN Personnel ON "
+                           "[Factures loyer].[Numero personnel] = Personnel.[Code personnel] "
+                           "WHERE [Factures loyer].Regle = False ORDER BY Personnel.Nom, "
+                           "Personnel.Prénom, Personnel.[Code personnel]"));
+    QList<Ligne> lignes;
+    QMap<qint64, qsizetype> rang;
+    while (Sql::suivant(q)) {
+        const QVariant solde = q.value(3);
+        const double du = solde.isNull()
+                              ? ValeursBase::nombre(q.value(4)) - ValeursBase::nombre(q.value(5))
+                              : ValeursBase::nombre(solde);
+        if (qFuzzyIsNull(du))
+            continue;
+        const QDate dateFacture = ValeursBase::date(q.value(7));
+        QDate echeance = ValeursBase::date(q.value(6));
+        if (!echeance.isValid())
+            echeance = Facturation::dateLimitePaiement(dateFacture, dateFixe, limite);
+        const qint64 code = q.value(0).toLongLong();
+        if (!rang.contains(code)) {
+            rang.insert(code, lignes.size());
+            lignes.append({code, q.value(1).toString(), q.value(2).toString(), {}, 0, {}});
+        }
+        Ligne& l = lignes[rang.value(code)];
+        l.montants[tranche(echeance.isValid() ? echeance : au, au)] += du;
+        l.total += du;
+        if (dateFacture.isValid() && (!l.plusAncienne.isValid() || dateFacture < l.plusAncienne))
+            l.plusAncienne = dateFacture;
+    }
+    return lignes;
+}
+
+Modele::Modele(QList<Ligne> lignes, QObject* parent)
+    : QAbstractTableModel(parent), m_lignes(std::move(lignes)) {}
+
+int Modele::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_lignes.size());
+}
+
+int Modele::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColonneDate + 1;
+}
+
+QVariant Modele::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    const Ligne& l = m_lignes.at(index.row());
+    const int c = index.column();
+    QVariant valeur;
+    if (c == 0)
+        valeur = l.code;
+    else if (c == 1)
+        valeur = l.nom;
+    else if (c == 2)
+        valeur = l.prenom;
+    else if (c < ColonneTotal)
+        valeur = l.montants[c - 3];
+    else if (c == ColonneTotal)
+        valeur = l.total;
+    else
+        valeur = l.plusAncienne;
+    if (role == Qt::EditRole)
+        return valeur;
+    if (estMontant(c))
+        return Session::courante().formatMonnaie(valeur.toDouble());
+    if (c == ColonneDate)
+        return Session::formatDate(l.plusAncienne);
+    return valeur;
+}
+
+QVariant Modele::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    static const char* const Titres[] = {
+        "Code personnel", "Nom",   "Prénom",     "Non échu", "0-30",
+        "31-60",          "61-90", "Plus de 90", "Total dû", "Plus ancienne facture"};
+    return section >= 0 && section <= ColonneDate ? QString::fromUtf8(Titres[section]) : QVariant();
+}
+
+} // namespace Impayes

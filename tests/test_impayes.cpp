@@ -1,0 +1,75 @@
+#include "db/sql.h"
+#include "fixture.h"
+#include "invoicing/impayes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDate Au(2024, 6, 15);
+
+TEST(Impayes, TrancheSelonLeRetard) {
+    const struct {
+        int joursAvantAu;
+        Impayes::Tranche tranche;
+    } cas[] = {{-1, Impayes::NonEchu}, {0, Impayes::J0a30},   {30, Impayes::J0a30},
+               {31, Impayes::J31a60},  {60, Impayes::J31a60}, {61, Impayes::J61a90},
+               {90, Impayes::J61a90},  {91, Impayes::Plus90}, {400, Impayes::Plus90}};
+    for (const auto& c : cas)
+        EXPECT_EQ(Impayes::tranche(Au.addDays(-c.joursAvantAu), Au), c.tranche) << c.joursAvantAu;
+}
+
+void facture(const QSqlDatabase& db, qint64 personne, const QDate& date, const QVariant& echeance,
+             double total, double solde, bool regle) {
+    static int numero = 0;
+    Sql::executer(db,
+                  QStringLiteral("INSERT INTO [Factures loyer] ([Numero facture], [Numero "
+                                 "personnel], [Date facture], Date_limite_paiement, Total, Solde, "
+                                 "Regle) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                  {QString::number(++numero), personne, date, echeance, total, solde, regle});
+}
+
+// Settled, part-paid and unpaid invoices, due today, tomorrow, long ago, or
+// with no deadline of their own.
+TEST(Impayes, MontantsDusParTrancheEtParPersonne) {
+    BaseTemporaire base(3, 2024);
+    const QSqlDatabase& db = base.db();
+    Sql::executer(db, QStringLiteral("DELETE FROM [Factures loyer]"));
+    Sql::executer(db, QStringLiteral("UPDATE Personnel SET Nom = 'Zola' WHERE [Code personnel] = "
+                                     "1"));
+    Sql::executer(db, QStringLiteral("UPDATE Personnel SET Nom = 'Aubé' WHERE [Code personnel] = "
+                                     "2"));
+    Sql::executer(db, QStringLiteral("UPDATE Constantes SET Mde_calc_date_limit_paiment_fix = "
+                                     "False, [Limite paiement] = 30"));
+    // Person 1: settled (ignored), part-paid due today, unpaid due tomorrow.
+    facture(db, 1, QDate(2024, 1, 1), QDate(2024, 1, 31), 100, 0, true);
+    facture(db, 1, QDate(2024, 5, 16), Au, 100, 40, false);
+    facture(db, 1, QDate(2024, 5, 17), Au.addDays(1), 100, 100, false);
+    // Person 2: 45 days late, and no deadline: 1 March + 30 days = 31 March,
+    // 76 days late; and one 120 days late.
+    facture(db, 2, QDate(2024, 4, 1), Au.addDays(-45), 50, 50, false);
+    facture(db, 2, QDate(2024, 3, 1), QVariant(), 60, 60, false);
+    facture(db, 2, QDate(2024, 2, 1), Au.addDays(-120), 70, 70, false);
+    // Person 3: everything settled.
+    facture(db, 3, QDate(2024, 5, 1), Au, 80, 0, true);
+
+    const QList<Impayes::Ligne> lignes = Impayes::relances(db, Au);
+    ASSERT_EQ(lignes.size(), 2);
+    EXPECT_EQ(lignes[0].nom, QStringLiteral("Aubé"));
+    EXPECT_EQ(lignes[0].montants, (std::array<double, 5>{0, 0, 50, 60, 70}));
+    EXPECT_DOUBLE_EQ(lignes[0].total, 180);
+    EXPECT_EQ(lignes[0].plusAncienne, QDate(2024, 2, 1));
+    EXPECT_EQ(lignes[1].nom, QStringLiteral("Zola"));
+    EXPECT_EQ(lignes[1].montants, (std::array<double, 5>{100, 40, 0, 0, 0}));
+    EXPECT_DOUBLE_EQ(lignes[1].total, 140);
+    EXPECT_EQ(lignes[1].plusAncienne, QDate(2024, 5, 16));
+
+    const Impayes::Modele modele(lignes);
+    EXPECT_EQ(modele.columnCount(), 10);
+    EXPECT_EQ(modele.headerData(9, Qt::Horizontal).toString(),
+              QStringLiteral("Plus ancienne facture"));
+    EXPECT_EQ(modele.data(modele.index(0, 8), Qt::EditRole).toDouble(), 180.0);
+    EXPECT_EQ(modele.data(modele.index(0, 9), Qt::EditRole).toDate(), QDate(2024, 2, 1));
+}
+
+} // namespace
