@@ -21,6 +21,7 @@
 #include "invoicing/numerotation.h"
 #include "reference/constantes.h"
 #include "reports/documentetat.h"
+#include "reports/exportetat.h"
 #include "reports/rendu/miseenpage.h"
 #include "reports/valeursnommees.h"
 
@@ -244,13 +245,23 @@ QStringList affectations(const QStringList& arguments, const QString& option,
 } // namespace
 
 int rapport(const QStringList& arguments, QTextStream& sortie) {
-    const QString usageVerbe = QStringLiteral(
-        "report CHEMIN NUMERO [--formule TEXTE] [--valeur NOM=VALEUR]... --pdf FICHIER");
+    const QString usageVerbe =
+        QStringLiteral("report CHEMIN NUMERO [--formule TEXTE] [--valeur NOM=VALEUR]... "
+                       "[--pdf FICHIER] [--xlsx FICHIER] [--csv FICHIER]");
     Etats::DemandeEtat demande;
     const Arguments a =
         analyser(affectations(arguments, QStringLiteral("--valeur"), demande.valeurs),
-                 {QStringLiteral("--formule"), QStringLiteral("--pdf")});
-    if (a.positionnels.size() != 2 || !a.options.contains(QStringLiteral("--pdf")))
+                 {QStringLiteral("--formule"), QStringLiteral("--pdf"), QStringLiteral("--xlsx"),
+                  QStringLiteral("--csv")});
+    // The printed report, its records as spreadsheets, or both.
+    QList<std::pair<QString, ExportTableur::Format>> tableurs;
+    for (const auto& [option, format] :
+         {std::pair(QStringLiteral("--xlsx"), ExportTableur::Format::Xlsx),
+          std::pair(QStringLiteral("--csv"), ExportTableur::Format::Csv)})
+        if (a.options.contains(option))
+            tableurs.append({a.options.value(option), format});
+    if (a.positionnels.size() != 2 ||
+        (!a.options.contains(QStringLiteral("--pdf")) && tableurs.isEmpty()))
         usage(usageVerbe);
     bool ok = false;
     demande.numero = a.positionnels[1].toInt(&ok);
@@ -262,6 +273,12 @@ int rapport(const QStringList& arguments, QTextStream& sortie) {
     const QString pdf = a.options.value(QStringLiteral("--pdf"));
     appliquerSymbole(a);
     return surLaBase({a.positionnels[0]}, usageVerbe, [&](const QSqlDatabase& db) {
+        for (const auto& [fichier, format] : tableurs) {
+            Etats::exporterLignes(db, demande.numero, demande.formule, fichier, format);
+            sortie << QStringLiteral("Données écrites : %1\n").arg(fichier);
+        }
+        if (pdf.isEmpty())
+            return 0;
         // The run's values as the program sets them, then those given here.
         const QMap<QString, QString> donnees = demande.valeurs;
         demande.valeurs = Etats::valeursNommees(db, demande.numero);
