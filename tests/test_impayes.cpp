@@ -2,6 +2,8 @@
 #include "fixture.h"
 #include "invoicing/impayes.h"
 
+#include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,6 +72,33 @@ TEST(Impayes, MontantsDusParTrancheEtParPersonne) {
               QStringLiteral("Plus ancienne facture"));
     EXPECT_EQ(modele.data(modele.index(0, 8), Qt::EditRole).toDouble(), 180.0);
     EXPECT_EQ(modele.data(modele.index(0, 9), Qt::EditRole).toDate(), QDate(2024, 2, 1));
+}
+
+// The command line writes the same table as a French CSV file.
+TEST(Impayes, LigneDeCommandeEnCsv) {
+    BaseTemporaire base(3, 2024);
+    const QSqlDatabase& db = base.db();
+    Sql::executer(db, QStringLiteral("DELETE FROM [Factures loyer]"));
+    Sql::executer(db, QStringLiteral("UPDATE Personnel SET Nom = 'Aubé', Prénom = 'Zoé' WHERE "
+                                     "[Code personnel] = 2"));
+    facture(db, 2, QDate(2024, 4, 1), Au.addDays(-45), 50.5, 50.5, false);
+    facture(db, 2, QDate(2024, 2, 1), Au.addDays(-120), 1200, 1200, false);
+    const QString csv = base.dossier() + QStringLiteral("/impayes.csv");
+    QProcess cli;
+    cli.start(QStringLiteral(LOGERA_CLI),
+              {QStringLiteral("unpaid"), base.chemin(), QStringLiteral("--au"),
+               QStringLiteral("15/06/2024"), QStringLiteral("--csv"), csv});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().toStdString(),
+              QByteArray("\xEF\xBB\xBF" +
+                         QStringLiteral("Code personnel;Nom;Prénom;Non échu;0-30;31-60;61-90;Plus "
+                                        "de 90;Total dû;Plus ancienne facture\r\n"
+                                        "2;Aubé;Zoé;0;0;50,5;0;1200;1250,5;01/02/2024\r\n")
+                             .toUtf8())
+                  .toStdString());
 }
 
 } // namespace

@@ -28,5 +28,6 @@ int basculer(const QStringList& arguments, QTextStream& sortie);
 int annees(const QStringList& arguments, QTextStream& sortie);
 int utiliser(const QStringList& arguments, QTextStream& sortie);
 int importerAccess(const QStringList& arguments, QTextStream& sortie);
+int impayes(const QStringList& arguments, QTextStream& sortie);
 
 } // namespace Commandes

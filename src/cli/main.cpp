@@ -43,6 +43,9 @@ const char* const Aide =
     "                                           son lgr.mdb\n"
     "  use FICHIER                              fait désigner FICHIER par la source de données\n"
     "                                           Logera au prochain démarrage\n"
+    "  unpaid CHEMIN [--au JJ/MM/AAAA] [--csv FICHIER] [--symbole S]\n"
+    "                                           les loyers dus par personne, selon leur "
+    "retard\n"
     "  import-access ANCIEN.mdb NOUVEAU [--annee-archive]\n"
     "                                           importe une base Access (lue sans être "
     "modifiée)\n"
@@ -166,6 +169,7 @@ int main(int argc, char* argv[]) {
         {QStringLiteral("years"), Commandes::annees},
         {QStringLiteral("use"), Commandes::utiliser},
         {QStringLiteral("import-access"), Commandes::importerAccess},
+        {QStringLiteral("unpaid"), Commandes::impayes},
     };
     const auto verbe = verbes.find(arguments[0]);
     if (verbe == verbes.end()) {

@@ -7,6 +7,8 @@
 
 #include <QMap>
 
+#include <cmath>
+
 namespace Impayes {
 
 Tranche tranche(const QDate& echeance, const QDate& au) {
@@ -65,6 +67,12 @@ QList<Ligne> relances(const QSqlDatabase& db, const QDate& au) {
         l.total += du;
         if (dateFacture.isValid() && (!l.plusAncienne.isValid() || dateFacture < l.plusAncienne))
             l.plusAncienne = dateFacture;
+    }
+    // Sums of amounts to the cent: no trace of binary fractions in a file.
+    for (Ligne& l : lignes) {
+        for (double& m : l.montants)
+            m = std::round(m * 100) / 100;
+        l.total = std::round(l.total * 100) / 100;
     }
     return lignes;
 }
