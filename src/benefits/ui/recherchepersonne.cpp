@@ -1,4 +1,5 @@
 #include "recherchepersonne.h"
+#include "common/ui/exportgrille.h"
 
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
@@ -61,6 +62,7 @@ Recherche_personne::Recherche_personne(const QSqlDatabase& db, std::function<voi
     m_grille = new QTableView(this);
     m_grille->setObjectName(QStringLiteral("DataGrid1"));
     m_grille->setModel(m_modele);
+    ExportGrille::permettre(m_grille, QStringLiteral("Personnel"));
     m_grille->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grille->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grille->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -20,8 +20,9 @@ public:
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-private:
+    // The kind of a column (Texte when it was not given one).
     Nature nature(int colonne) const;
 
+private:
     QHash<QString, Nature> m_natures;
 };

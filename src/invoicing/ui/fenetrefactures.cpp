@@ -1,12 +1,13 @@
 #include "fenetrefactures.h"
+#include "common/ui/exportgrille.h"
 
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
 #include "common/session.h"
 #include "common/ui/fenetreenfant.h"
+#include "common/ui/progression.h"
 #include "db/dbvalues.h"
 #include "invoicing/runfactures.h"
-#include "common/ui/progression.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -38,6 +39,7 @@ FenetreFactures::FenetreFactures(const QSqlDatabase& db, Description description
     m_grille = new QTableView(this);
     m_grille->setObjectName(QStringLiteral("DataGrid1"));
     m_grille->setModel(m_modele);
+    ExportGrille::permettre(m_grille, description.titre);
     m_grille->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grille->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grille->setEditTriggers(QAbstractItemView::NoEditTriggers);

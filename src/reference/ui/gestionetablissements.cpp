@@ -1,4 +1,5 @@
 #include "gestionetablissements.h"
+#include "common/ui/exportgrille.h"
 
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
@@ -41,6 +42,7 @@ Gestion_etablissements::Gestion_etablissements(const QSqlDatabase& db,
     m_tableau = new QTableView(this);
     m_tableau->setObjectName(QStringLiteral("Tableau"));
     m_tableau->setModel(m_modele);
+    ExportGrille::permettre(m_tableau, QStringLiteral("Etablissements"));
     m_tableau->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tableau->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tableau->setEditTriggers(QAbstractItemView::NoEditTriggers);

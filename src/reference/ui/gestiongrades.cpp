@@ -1,4 +1,5 @@
 #include "gestiongrades.h"
+#include "common/ui/exportgrille.h"
 
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
@@ -69,6 +70,7 @@ Gestion_grades::Gestion_grades(const QSqlDatabase& db, QWidget* parent)
     m_tableau = new QTableView(this);
     m_tableau->setObjectName(QStringLiteral("Tableau"));
     m_tableau->setModel(m_modele);
+    ExportGrille::permettre(m_tableau, QStringLiteral("Grades"));
     m_tableau->setItemDelegate(new DelegueGrades(m_tableau));
     m_tableau->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tableau->setSelectionMode(QAbstractItemView::SingleSelection);

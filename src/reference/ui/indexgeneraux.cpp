@@ -1,4 +1,5 @@
 #include "indexgeneraux.h"
+#include "common/ui/exportgrille.h"
 
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
@@ -109,6 +110,7 @@ Index_generaux::Index_generaux(const QSqlDatabase& db, int code, const QString& 
         grille->addAction(suppression);
         grille->setContextMenuPolicy(Qt::ActionsContextMenu);
         connect(suppression, &QAction::triggered, this, &Index_generaux::Supprimer_ligne_Click);
+        ExportGrille::permettre(grille, QStringLiteral("Index généraux"));
 
         connect(grille->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this, onglet](const QModelIndex& courant, const QModelIndex& precedent) {

@@ -1,4 +1,5 @@
 #include "gestionutilisateurs.h"
+#include "common/ui/exportgrille.h"
 
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
@@ -124,6 +125,8 @@ Gestion_utilisateurs::Gestion_utilisateurs(const QSqlDatabase& db, QWidget* pare
     m_tableau->addAction(retrait);
     connect(retrait, &QAction::triggered, this,
             &Gestion_utilisateurs::Supprimer_mot_de_passe_Click);
+    // Exported without the password column, whatever it shows.
+    ExportGrille::permettre(m_tableau, QStringLiteral("Utilisateurs"), {ModeleComptes::Password});
     auto actualiser = [this, retrait] {
         const bool possible = ligneAvecMotDePasse() >= 0;
         m_supprimerMotDePasse->setEnabled(possible);

@@ -43,6 +43,8 @@ QVariant ModeleComptes::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::EditRole) {
         // A password is typed afresh, never shown back.
+        if (index.column() == Code)
+            return c.code;
         return index.column() == Nom ? QVariant(c.nom) : QVariant(QString());
     }
     return {};
