@@ -191,18 +191,14 @@ Chaine chronometrerChaine(const QString& ancien, const QDir& dossier) {
     return chaine;
 }
 
-// As many verified copies of a fresh working copy of `ancien` as the chain
-// makes, under the chain's names.
-double chronometrerCopies(const QString& ancien, const QDir& dossier) {
-    const QString travail = copieDeTravail(ancien, dossier);
-    const QString nom = QStringLiteral("bench_import_copies");
+// How long `travail` takes on a connection of its own to `chemin`, the
+// connection closed whatever happens.
+template <typename F> double chronometrerSur(const QString& chemin, const QString& nom, F travail) {
     double t = 0;
     try {
-        const QSqlDatabase db = Connexion::ouvrirFichier(travail, nom);
-        const QStringList tags = MajDb::copies(VersionAncienne);
+        const QSqlDatabase db = Connexion::ouvrirFichier(chemin, nom);
         const auto debut = Horloge::now();
-        for (const QString& tag : tags)
-            Sauvegarde::copieVerifiee(db, dossier.filePath(QStringLiteral("lgr.") + tag));
+        travail(db);
         t = secondesDepuis(debut);
     } catch (...) {
         Connexion::fermer(nom);
@@ -212,24 +208,25 @@ double chronometrerCopies(const QString& ancien, const QDir& dossier) {
     return t;
 }
 
+// As many verified copies of a fresh working copy of `ancien` as the chain
+// makes, under the chain's names.
+double chronometrerCopies(const QString& ancien, const QDir& dossier) {
+    const QStringList tags = MajDb::copies(VersionAncienne);
+    return chronometrerSur(copieDeTravail(ancien, dossier), QStringLiteral("bench_import_copies"),
+                           [&](const QSqlDatabase& db) {
+                               for (const QString& tag : tags)
+                                   Sauvegarde::copieVerifiee(
+                                       db, dossier.filePath(QStringLiteral("lgr.") + tag));
+                           });
+}
+
 // Every row of `ancien` copied into a new, empty base of its version, the
 // base made untimed.
 double chronometrerCopieSimple(const QString& ancien, const QDir& dossier) {
     const QString chemin = dossier.filePath(QStringLiteral("simple.mdb"));
     CreationBase::creerFichier(chemin, {Annee, {}, {}, VersionAncienne});
-    const QString nom = QStringLiteral("bench_import_simple");
-    double t = 0;
-    try {
-        const QSqlDatabase db = Connexion::ouvrirFichier(chemin, nom);
-        const auto debut = Horloge::now();
-        copierLignes(db, ancien);
-        t = secondesDepuis(debut);
-    } catch (...) {
-        Connexion::fermer(nom);
-        throw;
-    }
-    Connexion::fermer(nom);
-    return t;
+    return chronometrerSur(chemin, QStringLiteral("bench_import_simple"),
+                           [&](const QSqlDatabase& db) { copierLignes(db, ancien); });
 }
 
 double megaoctets(qint64 octets) {
