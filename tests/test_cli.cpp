@@ -72,7 +72,7 @@ TEST_F(LogeraCli, InitDonneUneBaseALaVersionCourante) {
         EXPECT_EQ(Sql::valeur(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type "
                                                  "= 'view'"))
                       .toInt(),
-                  14);
+                  15);
     }
     Connexion::fermer(QStringLiteral("cli"));
 }

@@ -397,7 +397,7 @@ struct CasEchec {
 TEST_F(CliRapport, UnEchecNeLaisseAucunFichier) {
     const CasEchec cas[] = {
         {"numéro 0", {QStringLiteral("0")}, "n'existe pas"},
-        {"numéro 21", {QStringLiteral("21")}, "n'existe pas"},
+        {"numéro 22", {QStringLiteral("22")}, "n'existe pas"},
         {"numéro illisible", {QStringLiteral("six")}, "Numéro d'état invalide"},
         {"formule",
          {QStringLiteral("6"), QStringLiteral("--formule"),

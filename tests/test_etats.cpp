@@ -256,7 +256,7 @@ TEST_F(Etats_, LesBlocsCommunsSontInclus) {
 
 TEST_F(Etats_, NumeroHorsTableOuModeleAbsentEchouent) {
     EXPECT_THROW(html(0), LogeraError);
-    EXPECT_THROW(html(21), LogeraError);
+    EXPECT_THROW(html(Etats::NombreEtats + 1), LogeraError);
     EXPECT_THROW(html(6), LogeraError); // no template written in the folder
 }
 

@@ -1,6 +1,7 @@
 #include "common/exporttableur.h"
 #include "common/logeraerror.h"
 #include "common/session.h"
+#include "db/comparaisonfrancaise.h"
 #include "db/connexion.h"
 #include "reports/lignesetat.h"
 #include "reports/tableetats.h"
@@ -386,6 +387,50 @@ TEST_F(ExportRapport, EcritLesLignesDeLaFormule) {
 
     const Classeur c(xlsx);
     EXPECT_EQ(c.feuille.count(QStringLiteral("<row ")), attendues + 1);
+}
+
+// The unsettled-invoices list: the template keeps only the invoices not
+// settled and sorts them by name; its amounts are money in the workbook.
+TEST_F(ExportRapport, SuitLeModeleDeLEtat) {
+    const QString csv = fichier(QStringLiteral("non-reglees.csv"));
+    const QString xlsx = fichier(QStringLiteral("non-reglees.xlsx"));
+    ASSERT_EQ(lancer({QStringLiteral("report"), base(), QStringLiteral("14"),
+                      QStringLiteral("--csv"), csv, QStringLiteral("--xlsx"), xlsx}),
+              0);
+    qsizetype toutes = 0;
+    {
+        const QString nom = QStringLiteral("export-modele");
+        {
+            const QSqlDatabase db = Connexion::ouvrirFichier(base(), nom);
+            toutes = Etats::lireLignes(db, *Etats::etat(14), {}).lignes.size();
+        }
+        Connexion::fermer(nom);
+    }
+    QStringList lignes = QString::fromUtf8(lire(csv).mid(3)).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lignes.takeLast(), QString());
+    const QStringList entetes = lignes.takeFirst().split(u';');
+    const qsizetype regle = entetes.indexOf(QStringLiteral("Regle"));
+    const qsizetype nom = entetes.indexOf(QStringLiteral("Nom"));
+    const qsizetype solde = entetes.indexOf(QStringLiteral("Solde"));
+    const qsizetype mois = entetes.indexOf(QStringLiteral("Mois"));
+    ASSERT_TRUE(regle >= 0 && nom >= 0 && solde >= 0 && mois >= 0);
+    ASSERT_FALSE(lignes.isEmpty());
+    EXPECT_LT(lignes.size(), toutes); // the demonstration has settled invoices
+    QString precedent;
+    for (const QString& l : lignes) {
+        const QStringList champs = l.split(u';');
+        EXPECT_EQ(champs.value(regle), QStringLiteral("Non")) << l.toStdString();
+        EXPECT_LE(ComparaisonFrancaise::comparer(precedent.toUtf8(), champs.value(nom).toUtf8()), 0)
+            << l.toStdString();
+        precedent = champs.value(nom);
+    }
+
+    const Classeur c(xlsx);
+    const auto colonne = [](qsizetype i) { return QString(QChar(u'A' + int(i))); };
+    // The money format follows the machine's currency; it is there.
+    const QString monnaie = c.formatNombre(colonne(solde) + QStringLiteral("2"));
+    EXPECT_TRUE(monnaie.contains(QStringLiteral("0.00"))) << monnaie.toStdString();
+    EXPECT_TRUE(c.formatNombre(colonne(mois) + QStringLiteral("2")).isEmpty());
 }
 
 TEST_F(ExportRapport, UneFormuleIncorrecteNeTouchePasAuFichier) {

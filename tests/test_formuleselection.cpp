@@ -121,13 +121,14 @@ TEST(FormuleRefusee, NommeLaPosition) {
 
 TEST(TableDesEtats, NumerosTitresEtSources) {
     EXPECT_FALSE(Etats::etat(0));
-    EXPECT_FALSE(Etats::etat(21));
-    for (int n = 1; n <= 20; ++n)
+    EXPECT_FALSE(Etats::etat(22));
+    for (int n = 1; n <= 21; ++n)
         EXPECT_TRUE(Etats::etat(n)) << n;
     EXPECT_EQ(Etats::etat(2)->fichier, QStringLiteral("Decompte des prestations services"));
     EXPECT_EQ(Etats::etat(2)->titre, QStringLiteral("Decompte des prestations servies"));
     EXPECT_EQ(Etats::etat(19)->titre,
               QStringLiteral("Etat recapitulatif des avantages en natures indivuelle."));
+    EXPECT_EQ(Etats::etat(Etats::EtatRelances)->source, QStringLiteral("Relances des impayés"));
     EXPECT_EQ(Etats::nomDansLesFormules(Etats::etat(6)->source),
               QStringLiteral("Etat_facture_loyer"));
 }

@@ -1,6 +1,10 @@
+#include "db/connexion.h"
+#include "db/majbase.h"
 #include "db/sql.h"
 #include "fixture.h"
 #include "invoicing/impayes.h"
+#include "reports/documentetat.h"
+#include "reports/lignesetat.h"
 
 #include <QFile>
 #include <QProcess>
@@ -66,12 +70,54 @@ TEST(Impayes, MontantsDusParTrancheEtParPersonne) {
     EXPECT_DOUBLE_EQ(lignes[1].total, 140);
     EXPECT_EQ(lignes[1].plusAncienne, QDate(2024, 5, 16));
 
+    // The printed dunning list puts each invoice in the same tranche: its
+    // sums per person are the table's.
+    Etats::DemandeEtat demande;
+    demande.numero = Etats::EtatRelances;
+    demande.dateEdition = Au;
+    const Etats::LignesEtat releve = Etats::lireDonnees(db, demande).lignes;
+    EXPECT_EQ(releve.lignes.size(), 5); // the invoices with something due
+    const qsizetype code = Etats::indiceColonne(releve, QStringLiteral("Code personnel"));
+    const qsizetype reste = Etats::indiceColonne(releve, QStringLiteral("Reste du"));
+    const qsizetype premiere = Etats::indiceColonne(releve, QStringLiteral("Non echu"));
+    ASSERT_GE(code, 0);
+    ASSERT_GE(reste, 0);
+    ASSERT_GE(premiere, 0);
+    for (const Impayes::Ligne& l : lignes) {
+        std::array<double, 5> sommes{};
+        double total = 0;
+        for (const QVariantList& r : releve.lignes) {
+            if (r[code].toLongLong() != l.code)
+                continue;
+            total += r[reste].toDouble();
+            for (int t = 0; t < Impayes::NombreTranches; ++t)
+                sommes[t] += r[premiere + t].toDouble();
+        }
+        EXPECT_EQ(sommes, l.montants) << l.nom.toStdString();
+        EXPECT_DOUBLE_EQ(total, l.total) << l.nom.toStdString();
+    }
+
     const Impayes::Modele modele(lignes);
     EXPECT_EQ(modele.columnCount(), 10);
     EXPECT_EQ(modele.headerData(9, Qt::Horizontal).toString(),
               QStringLiteral("Plus ancienne facture"));
     EXPECT_EQ(modele.data(modele.index(0, 8), Qt::EditRole).toDouble(), 180.0);
     EXPECT_EQ(modele.data(modele.index(0, 9), Qt::EditRole).toDate(), QDate(2024, 2, 1));
+}
+
+// A base made before the dunning list existed gets its saved query when it
+// is opened.
+TEST(Impayes, RequeteAjouteeALOuverture) {
+    BaseTemporaire base(1, 2024);
+    Sql::executer(base.db(), QStringLiteral("DROP VIEW [%1]").arg(Impayes::Requete));
+    const QString nom = QStringLiteral("relances-ouverture");
+    {
+        const QSqlDatabase db =
+            MajBase::ouvrirBase({QStringLiteral("QSQLITE"), base.chemin()}, nom);
+        EXPECT_TRUE(Sql::tableExiste(db, Impayes::Requete));
+        EXPECT_NO_THROW(Impayes::relances(db, Au));
+    }
+    Connexion::fermer(nom);
 }
 
 // The command line writes the same table as a French CSV file.

@@ -310,20 +310,21 @@ INSTANTIATE_TEST_SUITE_P(Schema, VuesDeLaNouvelleBase, ::testing::ValuesIn([] {
                          }()),
                          nomDeTest);
 
-TEST_F(NouvelleBase, QuatorzeVuesNommees) {
+TEST_F(NouvelleBase, QuinzeVuesNommees) {
     QStringList noms;
     QSqlQuery q = Sql::executer(
         db(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY name"));
     while (q.next())
         noms << q.value(0).toString();
-    EXPECT_EQ(noms.size(), 14);
+    EXPECT_EQ(noms.size(), 15);
     for (const char* nom :
          {"Brouillon des relevés", "Decompte des prestations servies",
           "Registre des prestations en nature", "Extrait du registre des prestations en nature",
           "Etat recapitulatif des avantages en natures", "Etat facture chauffage",
           "Etat facture loyer", "Etat recap facture loyer",
           "Etat recapitulatif des avantages en natures 2003", "Etat quittance loyer",
-          "Contrat cnas", "Sous Etat facture loyer", "Contrat cop", "Effectif_pondere"}) {
+          "Contrat cnas", "Sous Etat facture loyer", "Contrat cop", "Effectif_pondere",
+          "Relances des impayés"}) {
         EXPECT_TRUE(noms.contains(QString::fromUtf8(nom))) << nom;
     }
 }

@@ -266,15 +266,16 @@ int rapport(const QStringList& arguments, QTextStream& sortie) {
     bool ok = false;
     demande.numero = a.positionnels[1].toInt(&ok);
     if (!ok)
-        throw LogeraError(
-            NumeroErreur::Generique,
-            QStringLiteral("Numéro d'état invalide : « %1 » (de 1 à 20).").arg(a.positionnels[1]));
+        throw LogeraError(NumeroErreur::Generique,
+                          QStringLiteral("Numéro d'état invalide : « %1 » (de 1 à %2).")
+                              .arg(a.positionnels[1])
+                              .arg(Etats::NombreEtats));
     demande.formule = a.options.value(QStringLiteral("--formule"));
     const QString pdf = a.options.value(QStringLiteral("--pdf"));
     appliquerSymbole(a);
     return surLaBase({a.positionnels[0]}, usageVerbe, [&](const QSqlDatabase& db) {
         for (const auto& [fichier, format] : tableurs) {
-            Etats::exporterLignes(db, demande.numero, demande.formule, fichier, format);
+            Etats::exporterLignes(db, demande, fichier, format);
             sortie << QStringLiteral("Données écrites : %1\n").arg(fichier);
         }
         if (pdf.isEmpty())

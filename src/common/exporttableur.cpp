@@ -238,6 +238,11 @@ void ecrireXlsx(const QAbstractItemModel& modele, const QString& chemin, const Q
                                          "au plus, sans [ ] : * ? / \\.")
                               .arg(options.feuille));
     lxw_worksheet* ws = workbook_add_worksheet(classeur.get(), feuille.constData());
+    QSet<int> colonnesMonnaie = options.colonnesMonnaie;
+    for (int c = 0; c < colonnes; ++c) {
+        if (modele.headerData(c, Qt::Horizontal, RoleMonnaie).toBool())
+            colonnesMonnaie.insert(c);
+    }
 
     lxw_format* gras = workbook_add_format(classeur.get());
     format_set_bold(gras);
@@ -274,7 +279,7 @@ void ecrireXlsx(const QAbstractItemModel& modele, const QString& chemin, const Q
                     texte(ligne, c, QStringLiteral("#NOMBRE!"), nullptr);
                     break;
                 }
-                const bool argent = options.colonnesMonnaie.contains(c);
+                const bool argent = colonnesMonnaie.contains(c);
                 elargir(c, argent ? Session::courante().formatMonnaie(d).size()
                                   : texteNombre(v.valeur).size());
                 verifier(worksheet_write_number(ws, ligne, c, d, argent ? monnaie : nullptr),

@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <QString>
+#include <Qt>
 
 class QAbstractItemModel;
 
@@ -24,9 +25,14 @@ namespace ExportTableur {
 
 enum class Format { Xlsx, Csv };
 
+// A model marks a column as money by answering true to
+// headerData(column, Qt::Horizontal, RoleMonnaie).
+constexpr int RoleMonnaie = Qt::UserRole + 77;
+
 struct Options {
     QString feuille = QStringLiteral("Feuille1"); // the .xlsx sheet's name
-    QSet<int> colonnesMonnaie;                    // model columns holding amounts of money
+    QSet<int> colonnesMonnaie; // model columns holding amounts of money, besides those the
+                               // model marks with RoleMonnaie
 };
 
 // The format a file name's extension asks for (.xlsx or .csv, any case);

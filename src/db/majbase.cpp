@@ -32,6 +32,19 @@ void verifierSysteme(const QSqlDatabase& db, const QString& chemin) {
     }
 }
 
+// A base at the current version that lacks one of its saved queries (made
+// by a build that did not have it yet) gets it: the queries are derived
+// from the tables, so adding one changes no data.
+void completerRequetes(const QSqlDatabase& db) {
+    const std::optional<double> v = version(db);
+    if (!v || !Schema::memeVersion(*v, Schema::VersionCourante))
+        return;
+    for (const Schema::VueDef& vue : Schema::vues()) {
+        if (!Sql::tableExiste(db, vue.nom))
+            Sql::executer(db, Schema::creationVue(vue));
+    }
+}
+
 } // namespace
 
 std::optional<double> version(const QSqlDatabase& db) {
@@ -65,6 +78,7 @@ QSqlDatabase ouvrirBase(const SourceDonnees& source, const QString& nom, Ancienn
         verifierSysteme(db, source.fichier);
         if (anciennes == Anciennes::Refusees)
             Maj_base_donnees(db, source.fichier);
+        completerRequetes(db);
     } catch (...) {
         db = QSqlDatabase();
         Connexion::fermer(nom);

@@ -27,7 +27,8 @@ void Maj_base_donnees(const QSqlDatabase& db, const QString& chemin);
 // The one way the program opens the file it works on, at start-up and for
 // every job of the command line: on the connection `nom`, a file that is a
 // database of this program (Connexion::ouvrir), with its Systeme row and a
-// version that is Null or a number, passed by Maj_base_donnees. A refused
+// version that is Null or a number, passed by Maj_base_donnees; a base at
+// the current version gets any saved query it lacks. A refused
 // file is left untouched and the connection closed: DonneesInaccessibles
 // when it is not a usable database of this program, LogeraError for its
 // version.

@@ -269,6 +269,18 @@ const QList<VueDef>& vues() {
              "Etablissement.Agricole, Etablissement.Special, Etablissement.[Effectif pondere], "
              "Etablissement.[Droit 3], Etablissement.[Droit 4], Constantes.Annee_en_cours "
              "FROM Constantes, Etablissement ORDER BY Etablissement.Libelle")},
+        // Record source of the dunning list: every rent invoice not marked
+        // settled, with its person.
+        {QStringLiteral("Relances des impayés"),
+         VersionCourante,
+         {VersionCourante},
+         QStringLiteral(
+             "SELECT Personnel.[Code personnel], Personnel.Civilité, Personnel.Nom, "
+             "Personnel.Prénom, [Factures loyer].[Numero facture], [Factures loyer].Mois, "
+             "[Factures loyer].[Date facture], [Factures loyer].Date_limite_paiement, "
+             "[Factures loyer].Total, [Factures loyer].Acompte, [Factures loyer].Solde "
+             "FROM Personnel INNER JOIN [Factures loyer] ON Personnel.[Code personnel] = "
+             "[Factures loyer].[Numero personnel] WHERE [Factures loyer].Regle = False")},
     };
     return liste;
 }

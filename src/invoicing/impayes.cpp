@@ -1,5 +1,6 @@
 #include "impayes.h"
 
+#include "common/exporttableur.h"
 #include "common/session.h"
 #include "datelimite.h"
 #include "db/dbvalues.h"
@@ -24,47 +25,55 @@ Tranche tranche(const QDate& echeance, const QDate& au) {
     return Plus90;
 }
 
-QList<Ligne> relances(const QSqlDatabase& db, const QDate& au) {
+Echeancier::Echeancier(const QSqlDatabase& db) {
     QSqlQuery c = Sql::executer(
         db, QStringLiteral("SELECT Mde_calc_date_limit_paiment_fix, [Limite paiement] FROM "
                            "Constantes"));
-    bool dateFixe = false;
-    int limite = 0;
     if (Sql::suivant(c)) {
-        dateFixe = ValeursBase::booleen(c.value(0));
-        limite = Facturation::limitePaiement(dateFixe, ValeursBase::nombre(c.value(1)));
+        m_dateFixe = ValeursBase::booleen(c.value(0));
+        m_limite = Facturation::limitePaiement(m_dateFixe, ValeursBase::nombre(c.value(1)));
     }
-    c.finish();
+}
 
+Echeance Echeancier::echeance(const QVariant& solde, const QVariant& total, const QVariant& acompte,
+                              const QVariant& dateLimite, const QVariant& dateFacture) const {
+    Echeance e;
+    e.du = solde.isNull() ? ValeursBase::nombre(total) - ValeursBase::nombre(acompte)
+                          : ValeursBase::nombre(solde);
+    e.echeance = ValeursBase::date(dateLimite);
+    if (!e.echeance.isValid())
+        e.echeance =
+            Facturation::dateLimitePaiement(ValeursBase::date(dateFacture), m_dateFixe, m_limite);
+    return e;
+}
+
+bool estDu(double montant) {
+    return std::abs(montant) >= 0.005;
+}
+
+QList<Ligne> relances(const QSqlDatabase& db, const QDate& au) {
+    const Echeancier echeancier(db);
     QSqlQuery q = Sql::executer(
-        db, QStringLiteral("SELECT Personnel.[Code personnel], Personnel.Nom, Personnel.Prénom, "
-                           "[Factures loyer].Solde, [Factures loyer].Total, [Factures "
-                           "loyer].Acompte, [Factures loyer].Date_limite_paiement, [Factures "
-                           "loyer].[Date facture] FROM [Factures loyer] INNER JOIN Personnel ON "
-                           "[Factures loyer].[Numero personnel] = Personnel.[Code personnel] "
-                           "WHERE [Factures loyer].Regle = False ORDER BY Personnel.Nom, "
-                           "Personnel.Prénom, Personnel.[Code personnel]"));
+        db, QStringLiteral("SELECT [Code personnel], Nom, Prénom, Solde, Total, Acompte, "
+                           "Date_limite_paiement, [Date facture] FROM [%1] ORDER BY Nom, "
+                           "Prénom, [Code personnel]")
+                .arg(Requete));
     QList<Ligne> lignes;
     QMap<qint64, qsizetype> rang;
     while (Sql::suivant(q)) {
-        const QVariant solde = q.value(3);
-        const double du = solde.isNull()
-                              ? ValeursBase::nombre(q.value(4)) - ValeursBase::nombre(q.value(5))
-                              : ValeursBase::nombre(solde);
-        if (qFuzzyIsNull(du))
+        const Echeance e =
+            echeancier.echeance(q.value(3), q.value(4), q.value(5), q.value(6), q.value(7));
+        if (!estDu(e.du))
             continue;
-        const QDate dateFacture = ValeursBase::date(q.value(7));
-        QDate echeance = ValeursBase::date(q.value(6));
-        if (!echeance.isValid())
-            echeance = Facturation::dateLimitePaiement(dateFacture, dateFixe, limite);
         const qint64 code = q.value(0).toLongLong();
         if (!rang.contains(code)) {
             rang.insert(code, lignes.size());
             lignes.append({code, q.value(1).toString(), q.value(2).toString(), {}, 0, {}});
         }
         Ligne& l = lignes[rang.value(code)];
-        l.montants[tranche(echeance.isValid() ? echeance : au, au)] += du;
-        l.total += du;
+        l.montants[tranche(e.echeance.isValid() ? e.echeance : au, au)] += e.du;
+        l.total += e.du;
+        const QDate dateFacture = ValeursBase::date(q.value(7));
         if (dateFacture.isValid() && (!l.plusAncienne.isValid() || dateFacture < l.plusAncienne))
             l.plusAncienne = dateFacture;
     }
@@ -89,6 +98,8 @@ int Modele::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant Modele::data(const QModelIndex& index, int role) const {
+    if (index.isValid() && role == Qt::TextAlignmentRole && estMontant(index.column()))
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
     const Ligne& l = m_lignes.at(index.row());
@@ -116,6 +127,8 @@ QVariant Modele::data(const QModelIndex& index, int role) const {
 }
 
 QVariant Modele::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == ExportTableur::RoleMonnaie)
+        return estMontant(section);
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     static const char* const Titres[] = {

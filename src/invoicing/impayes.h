@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 #include <array>
 
 // Who still owes rent, and since when: the unsettled rent invoices of each
@@ -18,6 +19,35 @@ enum Tranche { NonEchu, J0a30, J31a60, J61a90, Plus90, NombreTranches };
 // day, it is late by 0 days; not yet due only before its deadline.
 Tranche tranche(const QDate& echeance, const QDate& au);
 
+// The saved query listing every rent invoice not marked `Regle`, with its
+// person; the columns named below.
+inline const QString Requete = QStringLiteral("Relances des impayés");
+
+// One unsettled rent invoice as the dunning list counts it.
+struct Echeance {
+    double du = 0;  // its `Solde`; where that is Null, `Total` less `Acompte`
+    QDate echeance; // its deadline
+};
+
+// The deadlines the invoicing settings give, read once from Constantes.
+class Echeancier {
+public:
+    explicit Echeancier(const QSqlDatabase& db);
+
+    // An invoice's amount due and deadline: `Date_limite_paiement`, or
+    // where there is none the deadline its date gets from the settings (no
+    // date at all: none).
+    Echeance echeance(const QVariant& solde, const QVariant& total, const QVariant& acompte,
+                      const QVariant& dateLimite, const QVariant& dateFacture) const;
+
+private:
+    bool m_dateFixe = false;
+    int m_limite = 0;
+};
+
+// Whether an amount due is worth a reminder: at least a cent.
+bool estDu(double montant);
+
 struct Ligne {
     qint64 code = 0;
     QString nom;
@@ -27,15 +57,15 @@ struct Ligne {
     QDate plusAncienne; // date of the oldest unsettled invoice
 };
 
-// One line per person with unsettled rent invoices (not `Regle`, a
-// `Solde` not zero), by name. An invoice's deadline is its
-// `Date_limite_paiement`, or where there is none the deadline the
-// invoicing settings give its date.
+// One line per person with unsettled rent invoices (not `Regle`, an
+// amount due of a cent or more), by name, read through the saved query. An
+// invoice without any deadline counts as due on `au`.
 QList<Ligne> relances(const QSqlDatabase& db, const QDate& au);
 
 // The lines as a table: the columns "Code personnel", "Nom", "Prénom", the
 // five tranches, "Total dû" and "Plus ancienne facture"; amounts as
-// numbers, the date as a date.
+// numbers (shown in the money format, right-aligned, marked as money for a
+// spreadsheet), the date as a date.
 class Modele : public QAbstractTableModel {
 public:
     explicit Modele(QList<Ligne> lignes, QObject* parent = nullptr);

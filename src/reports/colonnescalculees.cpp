@@ -3,6 +3,7 @@
 #include "common/moneyformat.h"
 #include "db/dbvalues.h"
 #include "invoicing/facturationteom.h"
+#include "reports/colonnesrelances.h"
 
 #include <QHash>
 
@@ -96,7 +97,9 @@ void ajouterColonnesCalculees(LignesEtat& lignes) {
     }
 }
 
-void ajouterColonnesDeLaBase(const QSqlDatabase& db, const QString& source, LignesEtat& lignes) {
+void ajouterColonnesDeLaBase(const QSqlDatabase& db, const QString& source, LignesEtat& lignes,
+                             const QDate& au) {
+    ajouterColonnesRelances(db, source, lignes, au);
     const qsizetype code = indice(lignes, "Code établissement");
     if (source.compare(QStringLiteral("Etablissement"), Qt::CaseInsensitive) != 0 || code < 0 ||
         indice(lignes, "Montant TEOM lettre") >= 0)

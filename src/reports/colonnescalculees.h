@@ -2,6 +2,7 @@
 
 #include "reports/lignesetat.h"
 
+#include <QDate>
 #include <QSqlDatabase>
 
 // Figures a document prints that its record source does not hold as a
@@ -16,7 +17,10 @@ void ajouterColonnesCalculees(LignesEtat& lignes);
 
 // Figures of a source's records that other tables give: on the
 // establishments, "Montant TEOM lettre", the total in words of the TEOM
-// refunds asked of their staff (empty for an establishment without any).
-void ajouterColonnesDeLaBase(const QSqlDatabase& db, const QString& source, LignesEtat& lignes);
+// refunds asked of their staff (empty for an establishment without any); on
+// the dunning list, each invoice's amount due by lateness on `au`
+// (ajouterColonnesRelances).
+void ajouterColonnesDeLaBase(const QSqlDatabase& db, const QString& source, LignesEtat& lignes,
+                             const QDate& au);
 
 } // namespace Etats

@@ -72,18 +72,37 @@ std::optional<DetailEtat> lireDetail(const QSqlDatabase& db, const QString& mode
 
 // The blocks several templates print alike (the establishment's letterhead,
 // the payment box, the signatures), one file each in communs/ beside the
-// templates, which a template includes with {{> nom}}. A block the template
-// names and the folder lacks is an error, not a blank.
-void ajouterCommuns(kainjow::mustache::data& donnees, const QString& modele,
-                    const QString& dossier) {
+// templates, which a template includes with {{> nom}}: their names and
+// texts. A block the template names and the folder lacks is an error, not a
+// blank.
+QList<std::pair<QString, QString>> communs(const QString& modele, const QString& dossier) {
     static const QRegularExpression inclusion(QStringLiteral(R"(\{\{>\s*([^}\s]+)\s*\}\})"));
-    const QDir communs(QDir(dossier).filePath(QStringLiteral("communs")));
+    const QDir dossierCommuns(QDir(dossier).filePath(QStringLiteral("communs")));
+    QList<std::pair<QString, QString>> r;
     for (auto it = inclusion.globalMatch(modele); it.hasNext();) {
         const QString nom = it.next().captured(1);
-        const std::string texte =
-            lireModele(communs.filePath(nom + QStringLiteral(".html"))).toStdString();
-        donnees.set(nom.toStdString(), kainjow::mustache::partial([texte] { return texte; }));
+        r.append({nom, lireModele(dossierCommuns.filePath(nom + QStringLiteral(".html")))});
     }
+    return r;
+}
+
+void ajouterCommuns(kainjow::mustache::data& donnees, const QString& modele,
+                    const QString& dossier) {
+    for (const auto& [nom, texte] : communs(modele, dossier)) {
+        const std::string t = texte.toStdString();
+        donnees.set(nom.toStdString(), kainjow::mustache::partial([t] { return t; }));
+    }
+}
+
+Etat etatDemande(int numero) {
+    const std::optional<Etat> e = Etats::etat(numero);
+    if (!e)
+        throw LogeraError(NumeroErreur::Generique,
+                          QStringLiteral("L'état n°%1 n'existe pas : les états sont numérotés "
+                                         "de 1 à %2.")
+                              .arg(numero)
+                              .arg(NombreEtats));
+    return *e;
 }
 
 } // namespace
@@ -92,39 +111,53 @@ QString dossierModeles() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("rapports"));
 }
 
+DonneesEtat lireDonnees(const QSqlDatabase& db, const DemandeEtat& demande,
+                        const QString& dossier) {
+    DonneesEtat d{etatDemande(demande.numero), {}, {}, {}};
+    d.chemin = QDir(dossier).filePath(d.etat.fichier + QStringLiteral(".html"));
+    d.modele = lireModele(d.chemin);
+    d.lignes = lireLignes(db, d.etat, demande.formule, meta(d.modele, QStringLiteral("condition")));
+    ajouterColonnesCalculees(d.lignes);
+    ajouterColonnesDeLaBase(db, d.etat.source, d.lignes, demande.dateEdition);
+    const QStringList tri = colonnes(meta(d.modele, QStringLiteral("tri")));
+    if (!tri.isEmpty())
+        trier(d.lignes, tri);
+    return d;
+}
+
+QSet<qsizetype> colonnesMonnaie(const DonneesEtat& donnees, const QString& dossier) {
+    QString texte = donnees.modele;
+    for (const auto& [nom, commun] : communs(donnees.modele, dossier))
+        texte += commun;
+    QSet<qsizetype> r;
+    for (qsizetype i = 0; i < donnees.lignes.colonnes.size(); ++i) {
+        const QString balise =
+            QStringLiteral("{{%1_monnaie}}").arg(nomDansLesModeles(donnees.lignes.colonnes[i].nom));
+        if (texte.contains(balise))
+            r.insert(i);
+    }
+    return r;
+}
+
 DocumentEtat composer(const QSqlDatabase& db, const DemandeEtat& demande, const QString& dossier) {
-    const std::optional<Etat> etat = Etats::etat(demande.numero);
-    if (!etat)
-        throw LogeraError(NumeroErreur::Generique,
-                          QStringLiteral("L'état n°%1 n'existe pas : les états sont numérotés "
-                                         "de 1 à 20.")
-                              .arg(demande.numero));
-    const QString chemin = QDir(dossier).filePath(etat->fichier + QStringLiteral(".html"));
-    const QString modele = lireModele(chemin);
-    kainjow::mustache::mustache gabarit(modele.toStdString());
+    const DonneesEtat d = lireDonnees(db, demande, dossier);
+    kainjow::mustache::mustache gabarit(d.modele.toStdString());
     if (!gabarit.is_valid())
         throw LogeraError(NumeroErreur::Generique,
                           QStringLiteral("Le modèle d'état « %1 » est incorrect : %2")
-                              .arg(QDir::toNativeSeparators(chemin),
+                              .arg(QDir::toNativeSeparators(d.chemin),
                                    QString::fromStdString(gabarit.error_message())));
 
-    LignesEtat lignes =
-        lireLignes(db, *etat, demande.formule, meta(modele, QStringLiteral("condition")));
-    ajouterColonnesCalculees(lignes);
-    ajouterColonnesDeLaBase(db, etat->source, lignes);
-    const QStringList tri = colonnes(meta(modele, QStringLiteral("tri")));
-    if (!tri.isEmpty())
-        trier(lignes, tri);
-    const std::optional<DetailEtat> detail = lireDetail(db, modele, lignes);
-    ParametresContexte parametres{etat->titre, demande.dateEdition,
-                                  colonnes(meta(modele, QStringLiteral("groupe"))),
+    const std::optional<DetailEtat> detail = lireDetail(db, d.modele, d.lignes);
+    ParametresContexte parametres{d.etat.titre, demande.dateEdition,
+                                  colonnes(meta(d.modele, QStringLiteral("groupe"))),
                                   detail ? &*detail : nullptr, demande.valeurs};
     DocumentEtat document;
-    document.titre = etat->titre;
-    kainjow::mustache::data donnees = contexte(lignes, parametres);
-    ajouterCommuns(donnees, modele, dossier);
+    document.titre = d.etat.titre;
+    kainjow::mustache::data donnees = contexte(d.lignes, parametres);
+    ajouterCommuns(donnees, d.modele, dossier);
     document.html = QString::fromStdString(gabarit.render(donnees));
-    document.paysage = meta(modele, QStringLiteral("orientation")) == QLatin1String("paysage");
+    document.paysage = meta(d.modele, QStringLiteral("orientation")) == QLatin1String("paysage");
     return document;
 }
 

@@ -2,8 +2,11 @@
 
 #include <QDate>
 #include <QMap>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
+
+#include "reports/lignesetat.h"
 
 // A report made ready to lay out: its records read under the selection
 // formula and poured into its template, an HTML text a user can read and
@@ -26,7 +29,25 @@ struct DemandeEtat {
 // The rapports/ folder beside the program.
 QString dossierModeles();
 
-// The report's document. A number outside 1 to 20, a missing template, a
+// A report's records as its template prints them: read under the caller's
+// formula and the template's own fixed selection (<meta name="condition">),
+// with the figures computed for it, in the template's order (<meta
+// name="tri">). Fails as composer() does.
+struct DonneesEtat {
+    Etat etat;
+    QString chemin; // the template's file
+    QString modele; // its text
+    LignesEtat lignes;
+};
+DonneesEtat lireDonnees(const QSqlDatabase& db, const DemandeEtat& demande,
+                        const QString& dossier = dossierModeles());
+
+// The columns the template prints as money ({{Colonne_monnaie}}, in its own
+// text or the shared blocks it includes).
+QSet<qsizetype> colonnesMonnaie(const DonneesEtat& donnees,
+                                const QString& dossier = dossierModeles());
+
+// The report's document. A number outside 1 to NombreEtats, a missing template, a
 // formula that does not parse or a template Mustache refuses throw
 // LogeraError (the formula's error names its position).
 DocumentEtat composer(const QSqlDatabase& db, const DemandeEtat& demande,

@@ -1,24 +1,22 @@
 #include "exportetat.h"
 
-#include "common/logeraerror.h"
-#include "reports/lignesetat.h"
 #include "reports/modelelignesetat.h"
-#include "reports/tableetats.h"
 
-#include <optional>
+#include <QRegularExpression>
 
 namespace Etats {
 
-void exporterLignes(const QSqlDatabase& db, int numero, const QString& formule,
-                    const QString& fichier, ExportTableur::Format format) {
-    const std::optional<Etat> e = etat(numero);
-    if (!e)
-        throw LogeraError(NumeroErreur::Generique,
-                          QStringLiteral("L'état n°%1 n'existe pas : les états sont numérotés "
-                                         "de 1 à 20.")
-                              .arg(numero));
-    const ModeleLignesEtat modele(lireLignes(db, *e, formule));
-    ExportTableur::ecrire(modele, fichier, format);
+int exporterLignes(const QSqlDatabase& db, const DemandeEtat& demande, const QString& fichier,
+                   ExportTableur::Format format, const QString& dossier) {
+    DonneesEtat donnees = lireDonnees(db, demande, dossier);
+    const QSet<qsizetype> monnaie = colonnesMonnaie(donnees, dossier);
+    ExportTableur::Options options;
+    // A sheet's name: 31 characters at most, none of : \ / ? * [ ].
+    static const QRegularExpression interdits(QStringLiteral(R"([:\\/?*\[\]])"));
+    options.feuille = QString(donnees.etat.titre).remove(interdits).left(31).trimmed();
+    const ModeleLignesEtat modele(std::move(donnees.lignes), monnaie);
+    ExportTableur::ecrire(modele, fichier, format, options);
+    return modele.rowCount();
 }
 
 } // namespace Etats

@@ -1,11 +1,12 @@
 #include "modelelignesetat.h"
 
+#include "common/exporttableur.h"
 #include "db/dbvalues.h"
 
 namespace Etats {
 
-ModeleLignesEtat::ModeleLignesEtat(LignesEtat lignes, QObject* parent)
-    : QAbstractTableModel(parent), m_lignes(std::move(lignes)) {}
+ModeleLignesEtat::ModeleLignesEtat(LignesEtat lignes, QSet<qsizetype> monnaie, QObject* parent)
+    : QAbstractTableModel(parent), m_lignes(std::move(lignes)), m_monnaie(std::move(monnaie)) {}
 
 int ModeleLignesEtat::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_lignes.lignes.size());
@@ -35,6 +36,8 @@ QVariant ModeleLignesEtat::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ModeleLignesEtat::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == ExportTableur::RoleMonnaie)
+        return m_monnaie.contains(section);
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
         section < m_lignes.colonnes.size())
         return m_lignes.colonnes[section].nom;

@@ -12,10 +12,10 @@ struct Ligne {
     const char* source;
 };
 
-// Numbers 1 to 20 in order. The record sources are those the callers'
+// Numbers 1 to NombreEtats in order. The record sources are those the callers'
 // selection formulas name; where no formula names one, the saved query or
 // table that holds what the document prints.
-const std::array<Ligne, 20> Table = {{
+const std::array<Ligne, NombreEtats> Table = {{
     {"Brouillon des releves", "Brouillon des relevés", "Brouillon des relevés"},
     {"Decompte des prestations services", "Decompte des prestations servies",
      "Decompte des prestations servies"},
@@ -45,6 +45,7 @@ const std::array<Ligne, 20> Table = {{
      "Etat recapitulatif des avantages en natures indivuelle.",
      "Etat recapitulatif des avantages en natures"},
     {"Contrat cop", "Impression de la convention d'occupation précaire", "Contrat cop"},
+    {"Relances des impayes", "Relances des impayés", "Relances des impayés"},
 }};
 
 } // namespace

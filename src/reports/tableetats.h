@@ -3,10 +3,15 @@
 #include <QString>
 #include <optional>
 
-// The program's twenty printed documents: the number every caller passes,
-// the template file, the preview window's title and the record source the
+// The program's printed documents: the number every caller passes, the
+// template file, the preview window's title and the record source the
 // template reads.
 namespace Etats {
+
+// The last number, and the dunning list of unpaid rents (the one document
+// after the twenty of the invoicing and declarations).
+constexpr int NombreEtats = 21;
+constexpr int EtatRelances = 21;
 
 struct Etat {
     int numero = 0;
@@ -15,7 +20,7 @@ struct Etat {
     QString source;  // the saved query or table the template reads
 };
 
-// The row of that number; none outside 1 to 20.
+// The row of that number; none outside 1 to NombreEtats.
 std::optional<Etat> etat(int numero);
 
 // A record source as selection formulas name it: every blank replaced by an
