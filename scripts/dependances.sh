@@ -6,6 +6,7 @@ LOGERA_PAQUETS=(
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n libgl-dev
     libsodium-dev libsqlite3-dev sqlite3 libgtest-dev libbenchmark-dev
     libkainjow-mustache-dev fonts-dejavu-core poppler-utils
+    qt6-charts-dev libqt6opengl6-dev
     mdbtools-dev libmdb3 libxlsxwriter-dev unzip
 )
 

@@ -82,7 +82,8 @@ TEST_F(FenetrePrincipale, MenusDansLOrdreAvecLeursSeparateurs) {
                              "Edition3|Edition5|-|Edition6|-|Edition4|"
                              "avantages_nature_individuelle|-|Relevé_compteur"));
     EXPECT_EQ(suite("M_Gestion_loyer"),
-              QStringLiteral("M_Facturation_loyer|M_Etat_recap_loyer|M_facture_personne|-|"
+              QStringLiteral("M_Facturation_loyer|M_Etat_recap_loyer|M_facture_personne|"
+                             "M_relances_impayes|-|"
                              "M_impression_cop|M_revision_loyer|-|Facturation_charge|"
                              "M_facturation_chauffage|Remboursement_teom"));
     EXPECT_EQ(suite("Mnuoutils"),
@@ -133,6 +134,7 @@ const CasCommande Commandes[] = {
     {"M_Facturation_loyer", "Facturation du loyer", "", true},
     {"M_Etat_recap_loyer", "Etat récapitulatif des factures de loyer", "", true},
     {"M_facture_personne", "Liste des factures non réglées par personne", "", true},
+    {"M_relances_impayes", "Relances des impayés", "", true},
     {"M_impression_cop", "Impression des conventions d'occupation précaire", "", true},
     {"M_revision_loyer", "Révision du loyer", "", true},
     {"Facturation_charge", "Etat des sommes dues au titre des charges", "", true},

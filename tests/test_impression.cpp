@@ -14,11 +14,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
+#include <QFileDialog>
 #include <QLocale>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -69,7 +72,7 @@ protected:
 // Every number of the table opens its template in a preview titled as the
 // table says.
 TEST_F(Impression_, ChaqueNumeroOuvreSonApercu) {
-    for (int numero = 1; numero <= 20; ++numero) {
+    for (int numero = 1; numero <= Etats::NombreEtats; ++numero) {
         Impression(nullptr, base.db(), numero, {});
         const QList<QPrintPreviewDialog*> ouverts = apercus();
         ASSERT_EQ(ouverts.size(), 1) << numero;
@@ -82,11 +85,48 @@ TEST_F(Impression_, ChaqueNumeroOuvreSonApercu) {
     }
 }
 
+// "Exporter les données" beside printing writes the rows the report prints,
+// seen on the report's date: the dunning list dated in the future finds
+// every unsettled invoice late.
+TEST_F(Impression_, ExporterLesDonneesDeLApercu) {
+    const QDate dans10Ans = QDate::currentDate().addYears(10);
+    Impression(nullptr, base.db(), Etats::EtatRelances, {}, {}, dans10Ans);
+    const QList<QPrintPreviewDialog*> ouverts = apercus();
+    ASSERT_EQ(ouverts.size(), 1);
+    auto* action = ouverts.front()->findChild<QAction*>(QStringLiteral("Exporter_donnees"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), QStringLiteral("Exporter les données"));
+    QTemporaryDir dossier;
+    const QString fichier = dossier.filePath(QStringLiteral("relances.csv"));
+    quandOuverte<QFileDialog>([fichier](QFileDialog* d) {
+        d->selectFile(fichier);
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    action->trigger();
+    QFile f(fichier);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList lignes = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+    lignes.removeAll(QString());
+    ASSERT_GE(lignes.size(), 2);
+    const QStringList entetes = lignes.takeFirst().split(u';');
+    const qsizetype reste = entetes.indexOf(QStringLiteral("Reste du"));
+    const qsizetype plus90 = entetes.indexOf(QStringLiteral("Plus de 90 jours"));
+    ASSERT_GE(reste, 0);
+    ASSERT_GE(plus90, 0);
+    for (const QString& l : std::as_const(lignes)) {
+        const QStringList champs = l.split(u';');
+        EXPECT_FALSE(champs.value(reste).isEmpty()) << l.toStdString();
+        EXPECT_EQ(champs.value(plus90), champs.value(reste)) << l.toStdString();
+    }
+    ASSERT_EQ(messages.recus.size(), 1u);
+    EXPECT_TRUE(messages.recus.front().texte.contains(QStringLiteral("exportée")));
+}
+
 TEST_F(Impression_, UnEchecMontreLaBoiteStandardEtNOuvreRien) {
     Impression(nullptr, base.db(), 0, {});
     attendreEchec("numéro 0");
-    Impression(nullptr, base.db(), 21, {});
-    attendreEchec("numéro 21");
+    Impression(nullptr, base.db(), Etats::NombreEtats + 1, {});
+    attendreEchec("numéro après le dernier");
     Impression(nullptr, base.db(), 6, QStringLiteral("{Etat_facture_loyer.Mois="));
     attendreEchec("formule incomplète");
     Impression(nullptr, base.db(), 6, QStringLiteral("{Etat_facture_loyer.Mois}=1; DROP TABLE x"));

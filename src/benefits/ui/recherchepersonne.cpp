@@ -72,16 +72,19 @@ Recherche_personne::Recherche_personne(const QSqlDatabase& db, std::function<voi
 
     auto* ajouter = new QPushButton(QStringLiteral("Ajouter"), this);
     ajouter->setObjectName(QStringLiteral("Ajouter"));
+    QPushButton* exporter = ExportGrille::bouton(
+        this, [this] { return m_grille; }, QStringLiteral("Personnel"));
     m_afficher = new QPushButton(QStringLiteral("Afficher"), this);
     m_afficher->setObjectName(QStringLiteral("Continuer"));
     auto* fermerBouton = new QPushButton(QStringLiteral("Fermer"), this);
     fermerBouton->setObjectName(QStringLiteral("Fermer"));
     // Enter presses the button that has the focus, "Recherche" in the name.
-    for (QPushButton* b : {ajouter, m_afficher, fermerBouton})
+    for (QPushButton* b : {ajouter, exporter, m_afficher, fermerBouton})
         b->setAutoDefault(true);
 
     auto* boutons = new QHBoxLayout;
     boutons->addWidget(ajouter);
+    boutons->addWidget(exporter);
     boutons->addStretch();
     boutons->addWidget(m_afficher);
     boutons->addWidget(fermerBouton);
@@ -114,7 +117,8 @@ Recherche_personne::Recherche_personne(const QSqlDatabase& db, std::function<voi
     setTabOrder(m_nom, recherche);
     setTabOrder(recherche, m_grille);
     setTabOrder(m_grille, ajouter);
-    setTabOrder(ajouter, m_afficher);
+    setTabOrder(ajouter, exporter);
+    setTabOrder(exporter, m_afficher);
     setTabOrder(m_afficher, fermerBouton);
 
     remplir();

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
 
@@ -90,22 +91,38 @@ const QString Csv = QStringLiteral("Texte CSV (*.csv)");
 
 } // namespace
 
-void exporter(QTableView* grille, const QString& titre, const QSet<int>& exclues) {
-    const QAbstractItemModel* modele = grille->model();
-    if (!modele)
-        return;
+QString choisirFichier(QWidget* parent, const QString& titre) {
     QString filtre = Xlsx;
     QString fichier = QFileDialog::getSaveFileName(
-        grille->window(), QStringLiteral("Exporter"),
+        parent, QStringLiteral("Exporter"),
         QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
             .filePath(titre + QStringLiteral(".xlsx")),
         Xlsx + QStringLiteral(";;") + Csv, &filtre);
     if (fichier.isEmpty())
-        return;
+        return {};
     const QString extension = filtre == Csv ? QStringLiteral(".csv") : QStringLiteral(".xlsx");
     if (!fichier.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive) &&
         !fichier.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
         fichier += extension;
+    return fichier;
+}
+
+void annoncer(int lignes, const QString& fichier) {
+    afficher(information(
+        QStringLiteral("Exporter"),
+        QStringLiteral("%1 %2 dans « %3 ».")
+            .arg(lignes)
+            .arg(lignes > 1 ? QStringLiteral("lignes exportées") : QStringLiteral("ligne exportée"))
+            .arg(QDir::toNativeSeparators(fichier))));
+}
+
+void exporter(QTableView* grille, const QString& titre, const QSet<int>& exclues) {
+    const QAbstractItemModel* modele = grille->model();
+    if (!modele)
+        return;
+    const QString fichier = choisirFichier(grille->window(), titre);
+    if (fichier.isEmpty())
+        return;
     try {
         // The columns in the order the grid shows them.
         QList<int> colonnes;
@@ -120,16 +137,21 @@ void exporter(QTableView* grille, const QString& titre, const QSet<int>& exclues
         options.feuille = titre.left(31);
         options.colonnesMonnaie = vue.colonnesMonnaie();
         ExportTableur::ecrire(vue, fichier, ExportTableur::formatDuFichier(fichier), options);
-        afficher(information(QStringLiteral("Exporter"),
-                             QStringLiteral("%1 %2 dans « %3 ».")
-                                 .arg(vue.rowCount())
-                                 .arg(vue.rowCount() > 1 ? QStringLiteral("lignes exportées")
-                                                         : QStringLiteral("ligne exportée"))
-                                 .arg(QDir::toNativeSeparators(fichier))));
+        annoncer(vue.rowCount(), fichier);
     } catch (const LogeraError& e) {
         afficherErreurStandard(e.numero(), e.description(), QStringLiteral("Exporter"),
                                grille->window()->objectName());
     }
+}
+
+QPushButton* bouton(QWidget* parent, const std::function<QTableView*()>& grille,
+                    const QString& titre, const QSet<int>& exclues) {
+    auto* b = new QPushButton(QStringLiteral("Exporter…"), parent);
+    b->setObjectName(QStringLiteral("Exporter"));
+    b->setToolTip(QStringLiteral("Enregistrer la liste en classeur (.xlsx) ou en CSV"));
+    QObject::connect(b, &QPushButton::clicked, parent,
+                     [grille, titre, exclues] { exporter(grille(), titre, exclues); });
+    return b;
 }
 
 void permettre(QTableView* grille, const QString& titre, const QSet<int>& exclues) {

@@ -2,8 +2,11 @@
 
 #include <QSet>
 #include <QString>
+#include <functional>
 
+class QPushButton;
 class QTableView;
+class QWidget;
 
 // Any grid of the program saved as a spreadsheet (.xlsx or .csv): the
 // columns it shows, in its order, each value typed (amounts as money,
@@ -14,6 +17,19 @@ namespace ExportGrille {
 // box. `titre` names the sheet and the proposed file; `exclues` are model
 // columns never written (a password column).
 void exporter(QTableView* grille, const QString& titre, const QSet<int>& exclues = {});
+
+// Asks where to write a spreadsheet named after `titre` (.xlsx or .csv, the
+// extension added from the chosen type when the name has none); empty when
+// the user cancels.
+QString choisirFichier(QWidget* parent, const QString& titre);
+
+// Tells the user how many rows went into the file.
+void annoncer(int lignes, const QString& fichier);
+
+// The button "Exporter…" of a window's button row: exports the grid the
+// function gives when it is clicked (the current tab's, for instance).
+QPushButton* bouton(QWidget* parent, const std::function<QTableView*()>& grille,
+                    const QString& titre, const QSet<int>& exclues = {});
 
 // Gives the grid the context menu "Exporter…", which calls exporter().
 void permettre(QTableView* grille, const QString& titre, const QSet<int>& exclues = {});

@@ -98,6 +98,8 @@ void FenetreFactures::brancher(const Actions& a) {
     if (a.reglement)
         ajouterBouton(QStringLiteral("Réglement"), QStringLiteral("Reglement"),
                       QStringLiteral("Reglement_Click"), a.reglement);
+    m_boutons->addWidget(ExportGrille::bouton(
+        this, [this] { return m_grille; }, m_description.titre));
     ajouterBouton(QStringLiteral("Fermer"), QStringLiteral("Fermer"),
                   QStringLiteral("Fermer_Click"), [this] { fermerFenetre(this); });
     fermerAvecEchap(this, [this] { fermerFenetre(this); });

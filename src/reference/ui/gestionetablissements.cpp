@@ -52,6 +52,8 @@ Gestion_etablissements::Gestion_etablissements(const QSqlDatabase& db,
 
     auto* index = new QPushButton(QStringLiteral("Saisie des index généraux"), this);
     index->setObjectName(QStringLiteral("Command1"));
+    QPushButton* exporter = ExportGrille::bouton(
+        this, [this] { return m_tableau; }, QStringLiteral("Etablissements"));
     auto* ajouter = new QPushButton(QStringLiteral("Ajouter"), this);
     ajouter->setObjectName(QStringLiteral("Cmdadd"));
     auto* modifier = new QPushButton(QStringLiteral("Modifier"), this);
@@ -68,6 +70,7 @@ Gestion_etablissements::Gestion_etablissements(const QSqlDatabase& db,
 
     auto* boutons = new QHBoxLayout;
     boutons->addWidget(index);
+    boutons->addWidget(exporter);
     boutons->addStretch();
     boutons->addWidget(ajouter);
     boutons->addWidget(modifier);

@@ -91,6 +91,8 @@ Gestion_grades::Gestion_grades(const QSqlDatabase& db, QWidget* parent)
 
     auto* supprimer = new QPushButton(QStringLiteral("Supprimer"), this);
     supprimer->setObjectName(QStringLiteral("Cmddel"));
+    QPushButton* exporter = ExportGrille::bouton(
+        this, [this] { return m_tableau; }, QStringLiteral("Grades"));
     auto* enregistrer = new QPushButton(QStringLiteral("Enregistrer"), this);
     enregistrer->setObjectName(QStringLiteral("Modifier"));
     auto* fermer = new QPushButton(QStringLiteral("Fermer"), this);
@@ -106,6 +108,7 @@ Gestion_grades::Gestion_grades(const QSqlDatabase& db, QWidget* parent)
 
     auto* boutons = new QHBoxLayout;
     boutons->addWidget(supprimer);
+    boutons->addWidget(exporter);
     boutons->addStretch();
     boutons->addWidget(enregistrer);
     boutons->addWidget(fermer);
@@ -115,7 +118,8 @@ Gestion_grades::Gestion_grades(const QSqlDatabase& db, QWidget* parent)
     l->addLayout(boutons);
 
     setTabOrder(m_tableau, supprimer);
-    setTabOrder(supprimer, enregistrer);
+    setTabOrder(supprimer, exporter);
+    setTabOrder(exporter, enregistrer);
     setTabOrder(enregistrer, fermer);
     charger();
 }

@@ -122,6 +122,9 @@ Index_generaux::Index_generaux(const QSqlDatabase& db, int code, const QString& 
     }
     connect(m_onglets, &QTabWidget::currentChanged, this, &Index_generaux::SSTab1_Click);
 
+    QPushButton* exporter = ExportGrille::bouton(
+        this, [this] { return m_grilles.at(m_onglets->currentIndex()); },
+        QStringLiteral("Index généraux"));
     auto* imprimer = new QPushButton(QStringLiteral("Imprimer"), this);
     imprimer->setObjectName(QStringLiteral("Imprimer"));
     auto* fermer = new QPushButton(QStringLiteral("Fermer"), this);
@@ -135,6 +138,7 @@ Index_generaux::Index_generaux(const QSqlDatabase& db, int code, const QString& 
     });
 
     auto* boutons = new QHBoxLayout;
+    boutons->addWidget(exporter);
     boutons->addStretch();
     boutons->addWidget(imprimer);
     boutons->addWidget(fermer);

@@ -2,8 +2,10 @@
 
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
+#include "common/ui/exportgrille.h"
 #include "common/ui/progression.h"
 #include "reports/documentetat.h"
+#include "reports/exportetat.h"
 #include "reports/rendu/miseenpage.h"
 #include "reports/tableetats.h"
 #include "shell/ui/imprimante.h"
@@ -12,6 +14,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QToolBar>
 #include <memory>
 
 namespace {
@@ -39,16 +42,43 @@ void dessinerApercu(QPrintPreviewDialog* apercu, const Etats::DocumentEtat& docu
     }
 }
 
+// The preview's "Exporter les données": the records the report prints, as a
+// spreadsheet, beside printing.
+void permettreExport(QPrintPreviewDialog* apercu, const QSqlDatabase& db,
+                     const Etats::DemandeEtat& demande, const QString& titre) {
+    auto* barre = apercu->findChild<QToolBar*>();
+    if (!barre)
+        return;
+    barre->addSeparator();
+    QAction* action = barre->addAction(QStringLiteral("Exporter les données"));
+    action->setObjectName(QStringLiteral("Exporter_donnees"));
+    action->setToolTip(QStringLiteral("Enregistrer les lignes de l'état en classeur ou en CSV"));
+    QObject::connect(action, &QAction::triggered, apercu, [apercu, db, demande, titre] {
+        const QString fichier = ExportGrille::choisirFichier(apercu, titre);
+        if (fichier.isEmpty())
+            return;
+        try {
+            const int lignes = Etats::exporterLignes(db, demande, fichier,
+                                                     ExportTableur::formatDuFichier(fichier));
+            ExportGrille::annoncer(lignes, fichier);
+        } catch (const LogeraError& e) {
+            signalerEchec(e);
+        }
+    });
+}
+
 } // namespace
 
 void Impression(QWidget* parent, const QSqlDatabase& db, int numero, const QString& formule,
-                const Etats::DatesContrat& dates) {
+                const Etats::DatesContrat& dates, const QDate& dateEdition) {
     auto document = std::make_shared<Etats::DocumentEtat>();
+    Etats::DemandeEtat demande;
     try {
         ProgressionTravail progression(parent, QStringLiteral("Impression"));
         progression.etape(QStringLiteral("Lecture des données de l'état..."));
-        Etats::DemandeEtat demande;
         demande.numero = numero;
+        if (dateEdition.isValid())
+            demande.dateEdition = dateEdition;
         demande.formule = formule;
         demande.valeurs = Etats::valeursNommees(db, numero, dates);
         *document = Etats::composer(db, demande);
@@ -67,6 +97,7 @@ void Impression(QWidget* parent, const QSqlDatabase& db, int numero, const QStri
                      [apercu, document](QPrinter* imprimante) {
                          dessinerApercu(apercu, *document, imprimante);
                      });
+    permettreExport(apercu, db, demande, document->titre);
     // Large enough to read a page at once.
     if (const QScreen* ecran = apercu->screen())
         apercu->resize(ecran->availableGeometry().size() * 0.85);

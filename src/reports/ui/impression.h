@@ -13,8 +13,9 @@ class QWidget;
 // printer chosen in the printer set-up or saves a PDF. Over a modal dialog
 // the preview is modal too, so that the dialog stays as it was for the
 // next printout; elsewhere it is a window of its own and the call returns
-// once it is open. A failure (a number outside 1 to 20, a missing or wrong
-// template, a formula that does not parse, a database error) shows the
-// standard error box and opens nothing.
+// once it is open. The report is dated `dateEdition` (today when none is
+// given): the day its figures are seen from. A failure (a number outside
+// the table, a missing or wrong template, a formula that does not parse, a
+// database error) shows the standard error box and opens nothing.
 void Impression(QWidget* parent, const QSqlDatabase& db, int numero, const QString& formule,
-                const Etats::DatesContrat& dates = {});
+                const Etats::DatesContrat& dates = {}, const QDate& dateEdition = {});

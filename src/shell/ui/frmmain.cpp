@@ -23,6 +23,7 @@
 #include "invoicing/ui/facturationchauffage.h"
 #include "invoicing/ui/facturationloyer.h"
 #include "invoicing/ui/facturationteom.h"
+#include "invoicing/ui/relancesimpayes.h"
 #include "reference/ui/constante.h"
 #include "reference/ui/constantesdeclarationfiscale.h"
 #include "reference/ui/gestionetablissementdetail.h"
@@ -203,6 +204,10 @@ void frmMain::connecterCommandes() {
     brancher("M_Facturation_loyer", [this] {
         ouvrirEnfant(QStringLiteral("Facturation_loyer"),
                      [this] { return new Facturation_loyer(base()); });
+    });
+    brancher("M_relances_impayes", [this] {
+        ouvrirEnfant(QStringLiteral("Relances_impayes"),
+                     [this] { return new Relances_impayes(base()); });
     });
     brancher("Recalc_all", [this] { Recalc_all_Click(); });
     for (const CommandesEtats::Commande& c : CommandesEtats::commandes())

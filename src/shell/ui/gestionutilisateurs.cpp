@@ -83,6 +83,9 @@ Gestion_utilisateurs::Gestion_utilisateurs(const QSqlDatabase& db, QWidget* pare
     supprimer->setObjectName(QStringLiteral("Supprimer"));
     m_supprimerMotDePasse = new QPushButton(QStringLiteral("Supprimer le mot de passe"), this);
     m_supprimerMotDePasse->setObjectName(QStringLiteral("Supprimer_mot_de_passe"));
+    QPushButton* exporter =
+        ExportGrille::bouton(this, [this] { return m_tableau; }, QStringLiteral("Utilisateurs"),
+                             {ModeleComptes::Password});
     auto* enregistrer = new QPushButton(QStringLiteral("Enregistrer"), this);
     enregistrer->setObjectName(QStringLiteral("Appliquer"));
     auto* fermer = new QPushButton(QStringLiteral("Fermer"), this);
@@ -101,6 +104,7 @@ Gestion_utilisateurs::Gestion_utilisateurs(const QSqlDatabase& db, QWidget* pare
     auto* boutons = new QHBoxLayout;
     boutons->addWidget(supprimer);
     boutons->addWidget(m_supprimerMotDePasse);
+    boutons->addWidget(exporter);
     boutons->addStretch();
     boutons->addWidget(enregistrer);
     boutons->addWidget(fermer);
@@ -114,7 +118,8 @@ Gestion_utilisateurs::Gestion_utilisateurs(const QSqlDatabase& db, QWidget* pare
     setTabOrder(m_tableau, m_login);
     setTabOrder(m_login, supprimer);
     setTabOrder(supprimer, m_supprimerMotDePasse);
-    setTabOrder(m_supprimerMotDePasse, enregistrer);
+    setTabOrder(m_supprimerMotDePasse, exporter);
+    setTabOrder(exporter, enregistrer);
     setTabOrder(enregistrer, fermer);
 
     // The same action on the grid's context menu (a right click makes the row

@@ -63,6 +63,7 @@ const QList<Menu>& menus() {
              {"M_Facturation_loyer", "Facturation du loyer"},
              {"M_Etat_recap_loyer", "Etat récapitulatif des factures de loyer"},
              {"M_facture_personne", "Liste des factures non réglées par personne"},
+             {"M_relances_impayes", "Relances des impayés"},
              {"M_impression_cop", "Impression des conventions d'occupation précaire", nullptr,
               true},
              {"M_revision_loyer", "Révision du loyer"},
