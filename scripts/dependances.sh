@@ -10,10 +10,14 @@ LOGERA_PAQUETS=(
     mdbtools-dev libmdb3 libxlsxwriter-dev unzip
 )
 
+# Making and checking the Debian package (scripts/package, and its test).
+LOGERA_PAQUETS_PAQUET=(dpkg-dev lintian desktop-file-utils)
+
+# Installs the packages above that are missing, and those given.
 installer_dependances() {
     local manquants=()
     local p
-    for p in "${LOGERA_PAQUETS[@]}"; do
+    for p in "${LOGERA_PAQUETS[@]}" "$@"; do
         if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
             manquants+=("$p")
         fi

@@ -24,6 +24,7 @@ namespace {
 
 const char* const Aide =
     "Usage : logera-cli [--config FICHIER] COMMANDE [ARGUMENTS]\n"
+    "        logera-cli --help | --version\n"
     "\n"
     "Commandes :\n"
     "  init CHEMIN [--annee AAAA]               crée une base vide à la version courante\n"
@@ -139,6 +140,10 @@ int main(int argc, char* argv[]) {
     if (arguments.size() >= 2 && arguments[0] == QLatin1String("--config")) {
         Configuration::definirFichier(arguments[1]);
         arguments = arguments.mid(2);
+    }
+    if (!arguments.isEmpty() && arguments[0] == QLatin1String("--version")) {
+        sortie << QStringLiteral("logera-cli %1\n").arg(QStringLiteral(LOGERA_VERSION));
+        return 0;
     }
     if (arguments.isEmpty() || arguments[0] == QLatin1String("--help") ||
         arguments[0] == QLatin1String("-h")) {

@@ -1,12 +1,12 @@
 #include "documentetat.h"
 
+#include "common/fichiersdonnees.h"
 #include "common/logeraerror.h"
 #include "reports/colonnescalculees.h"
 #include "reports/contexteetat.h"
 #include "reports/lignesetat.h"
 #include "reports/tableetats.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -108,7 +108,7 @@ Etat etatDemande(int numero) {
 } // namespace
 
 QString dossierModeles() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("rapports"));
+    return FichiersDonnees::chemin(QStringLiteral("rapports"));
 }
 
 DonneesEtat lireDonnees(const QSqlDatabase& db, const DemandeEtat& demande,

@@ -26,7 +26,7 @@ struct DemandeEtat {
     QDate dateEdition = QDate::currentDate();
 };
 
-// The rapports/ folder beside the program.
+// The rapports/ folder of the program's files (FichiersDonnees).
 QString dossierModeles();
 
 // A report's records as its template prints them: read under the caller's

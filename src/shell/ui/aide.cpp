@@ -1,8 +1,8 @@
 #include "aide.h"
 
+#include "common/fichiersdonnees.h"
 #include "common/messageservice.h"
 
-#include <QCoreApplication>
 #include <QDialog>
 #include <QFileInfo>
 #include <QTextBrowser>
@@ -12,7 +12,7 @@
 namespace Aide {
 
 QString cheminSommaire() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/aide/logera.html");
+    return FichiersDonnees::chemin(QStringLiteral("aide/logera.html"));
 }
 
 bool afficherSommaire(QWidget* parent) {

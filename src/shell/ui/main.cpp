@@ -1,12 +1,11 @@
 #include "common/ui/qtmessageservice.h"
 #include "db/datasource.h"
+#include "shell/traductionsqt.h"
 #include "shell/ui/frmmain.h"
 #include "shell/ui/icone.h"
 #include "shell/ui/principal.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -14,11 +13,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(LOGERA_VERSION));
     QApplication::setWindowIcon(iconeLogera());
 
-    // Qt's own dialogs (files, printer) in French.
-    QTranslator traductionQt;
-    if (traductionQt.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&traductionQt);
+    TraductionsQt::installer();
 
     const QStringList arguments = app.arguments();
     const qsizetype config = arguments.indexOf(QStringLiteral("--config"));
