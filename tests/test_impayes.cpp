@@ -1,6 +1,7 @@
 #include "db/connexion.h"
 #include "db/majbase.h"
 #include "db/sql.h"
+#include "factureloyer.h"
 #include "fixture.h"
 #include "invoicing/impayes.h"
 #include "reports/documentetat.h"
@@ -25,16 +26,6 @@ TEST(Impayes, TrancheSelonLeRetard) {
         EXPECT_EQ(Impayes::tranche(Au.addDays(-c.joursAvantAu), Au), c.tranche) << c.joursAvantAu;
 }
 
-void facture(const QSqlDatabase& db, qint64 personne, const QDate& date, const QVariant& echeance,
-             double total, double solde, bool regle) {
-    static int numero = 0;
-    Sql::executer(db,
-                  QStringLiteral("INSERT INTO [Factures loyer] ([Numero facture], [Numero "
-                                 "personnel], [Date facture], Date_limite_paiement, Total, Solde, "
-                                 "Regle) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                  {QString::number(++numero), personne, date, echeance, total, solde, regle});
-}
-
 // Settled, part-paid and unpaid invoices, due today, tomorrow, long ago, or
 // with no deadline of their own.
 TEST(Impayes, MontantsDusParTrancheEtParPersonne) {
@@ -48,16 +39,16 @@ TEST(Impayes, MontantsDusParTrancheEtParPersonne) {
     Sql::executer(db, QStringLiteral("UPDATE Constantes SET Mde_calc_date_limit_paiment_fix = "
                                      "False, [Limite paiement] = 30"));
     // Person 1: settled (ignored), part-paid due today, unpaid due tomorrow.
-    facture(db, 1, QDate(2024, 1, 1), QDate(2024, 1, 31), 100, 0, true);
-    facture(db, 1, QDate(2024, 5, 16), Au, 100, 40, false);
-    facture(db, 1, QDate(2024, 5, 17), Au.addDays(1), 100, 100, false);
+    factureLoyer(db, 1, QDate(2024, 1, 1), QDate(2024, 1, 31), 100, 0, true);
+    factureLoyer(db, 1, QDate(2024, 5, 16), Au, 100, 40, false);
+    factureLoyer(db, 1, QDate(2024, 5, 17), Au.addDays(1), 100, 100, false);
     // Person 2: 45 days late, and no deadline: 1 March + 30 days = 31 March,
     // 76 days late; and one 120 days late.
-    facture(db, 2, QDate(2024, 4, 1), Au.addDays(-45), 50, 50, false);
-    facture(db, 2, QDate(2024, 3, 1), QVariant(), 60, 60, false);
-    facture(db, 2, QDate(2024, 2, 1), Au.addDays(-120), 70, 70, false);
+    factureLoyer(db, 2, QDate(2024, 4, 1), Au.addDays(-45), 50, 50, false);
+    factureLoyer(db, 2, QDate(2024, 3, 1), QVariant(), 60, 60, false);
+    factureLoyer(db, 2, QDate(2024, 2, 1), Au.addDays(-120), 70, 70, false);
     // Person 3: everything settled.
-    facture(db, 3, QDate(2024, 5, 1), Au, 80, 0, true);
+    factureLoyer(db, 3, QDate(2024, 5, 1), Au, 80, 0, true);
 
     const QList<Impayes::Ligne> lignes = Impayes::relances(db, Au);
     ASSERT_EQ(lignes.size(), 2);
@@ -127,8 +118,8 @@ TEST(Impayes, LigneDeCommandeEnCsv) {
     Sql::executer(db, QStringLiteral("DELETE FROM [Factures loyer]"));
     Sql::executer(db, QStringLiteral("UPDATE Personnel SET Nom = 'Aubé', Prénom = 'Zoé' WHERE "
                                      "[Code personnel] = 2"));
-    facture(db, 2, QDate(2024, 4, 1), Au.addDays(-45), 50.5, 50.5, false);
-    facture(db, 2, QDate(2024, 2, 1), Au.addDays(-120), 1200, 1200, false);
+    factureLoyer(db, 2, QDate(2024, 4, 1), Au.addDays(-45), 50.5, 50.5, false);
+    factureLoyer(db, 2, QDate(2024, 2, 1), Au.addDays(-120), 1200, 1200, false);
     const QString csv = base.dossier() + QStringLiteral("/impayes.csv");
     QProcess cli;
     cli.start(QStringLiteral(LOGERA_CLI),

@@ -1,6 +1,7 @@
 #include "common/session.h"
 #include "common/ui/saisiedate.h"
 #include "db/sql.h"
+#include "factureloyer.h"
 #include "fixture.h"
 #include "invoicing/impayes.h"
 #include "invoicing/ui/relancesimpayes.h"
@@ -51,10 +52,7 @@ protected:
     }
     void facture(qint64 personne, const QDate& date, const QDate& echeance, double total,
                  double solde, bool regle = false) {
-        executer("INSERT INTO [Factures loyer] ([Numero facture], [Numero personnel], [Date "
-                 "facture], Date_limite_paiement, Total, Solde, Regle) VALUES (?, ?, ?, ?, ?, ?, "
-                 "?)",
-                 {QString::number(++numero), personne, date, echeance, total, solde, regle});
+        factureLoyer(base.db(), personne, date, echeance, total, solde, regle);
     }
     void ouvrir() {
         cadre = mdi.addSubWindow(fenetre = new Relances_impayes(base.db()));
@@ -105,7 +103,6 @@ protected:
     QMdiArea mdi;
     Relances_impayes* fenetre = nullptr;
     QMdiSubWindow* cadre = nullptr;
-    int numero = 0;
 };
 
 // Settled invoices are left out, a part-paid one counts for what is left,
