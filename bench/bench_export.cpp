@@ -60,6 +60,8 @@ public:
         }
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        if (o == Qt::Horizontal && role == ExportTableur::RoleMonnaie)
+            return section >= 5; // the three amounts
         return o == Qt::Horizontal && role == Qt::DisplayRole ? Entetes.value(section) : QVariant();
     }
 
@@ -105,8 +107,7 @@ template <typename F> double secondes(F f) {
 void BM_Export_xlsx_sur_csv_brut(benchmark::State& state) {
     const Liste liste(static_cast<int>(state.range(0)));
     QTemporaryDir dossier;
-    ExportTableur::Options options;
-    options.colonnesMonnaie = {5, 6, 7};
+    const ExportTableur::Options options;
     double xlsx = 0, csv = 0, brut = 0;
     for (auto _ : state) {
         const double t = secondes([&] {

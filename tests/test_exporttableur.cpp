@@ -26,12 +26,15 @@ class Tableau : public QAbstractTableModel {
 public:
     Tableau(QStringList entetes, QList<QVariantList> lignes)
         : m_entetes(std::move(entetes)), m_lignes(std::move(lignes)) {}
+    QSet<int> monnaie; // the columns marked as money
     int rowCount(const QModelIndex& = {}) const override { return m_lignes.size(); }
     int columnCount(const QModelIndex& = {}) const override { return m_entetes.size(); }
     QVariant data(const QModelIndex& i, int role) const override {
         return role == Qt::EditRole ? m_lignes[i.row()].value(i.column()) : QVariant();
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        if (o == Qt::Horizontal && role == ExportTableur::RoleMonnaie)
+            return monnaie.contains(section);
         return o == Qt::Horizontal && role == Qt::DisplayRole ? m_entetes.value(section)
                                                               : QVariant();
     }
@@ -220,8 +223,9 @@ TEST_F(ExportTableur_, XlsxGardeLesTypes) {
     const QString xlsx = fichier(QStringLiteral("loyers.xlsx"));
     ExportTableur::Options options;
     options.feuille = QStringLiteral("Loyers dûs");
-    options.colonnesMonnaie = {1};
-    ExportTableur::ecrire(*loyers(), xlsx, Format::Xlsx, options);
+    const std::unique_ptr<Tableau> tableau = loyers();
+    tableau->monnaie = {1};
+    ExportTableur::ecrire(*tableau, xlsx, Format::Xlsx, options);
     const Classeur c(xlsx);
 
     // Headers: bold strings, the sheet frozen under them.

@@ -27,13 +27,8 @@ int impayes(const QStringList& arguments, QTextStream& sortie) {
     return surLaBase(a.positionnels, usageVerbe, [&](const QSqlDatabase& db) {
         const Impayes::Modele modele(Impayes::relances(db, jour));
         if (a.options.contains(csv)) {
-            ExportTableur::Options options;
-            for (int c = 0; c < modele.columnCount(); ++c) {
-                if (Impayes::Modele::estMontant(c))
-                    options.colonnesMonnaie.insert(c);
-            }
             ExportTableur::ecrire(modele, Connexion::cheminAbsolu(a.options.value(csv)),
-                                  ExportTableur::Format::Csv, options);
+                                  ExportTableur::Format::Csv);
         }
         // The table as the user reads it, one person per line.
         QStringList titres;

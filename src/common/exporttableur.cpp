@@ -238,7 +238,7 @@ void ecrireXlsx(const QAbstractItemModel& modele, const QString& chemin, const Q
                                          "au plus, sans [ ] : * ? / \\.")
                               .arg(options.feuille));
     lxw_worksheet* ws = workbook_add_worksheet(classeur.get(), feuille.constData());
-    QSet<int> colonnesMonnaie = options.colonnesMonnaie;
+    QSet<int> colonnesMonnaie;
     for (int c = 0; c < colonnes; ++c) {
         if (modele.headerData(c, Qt::Horizontal, RoleMonnaie).toBool())
             colonnesMonnaie.insert(c);

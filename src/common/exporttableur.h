@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QSet>
 #include <QString>
 #include <Qt>
 
@@ -31,8 +30,6 @@ constexpr int RoleMonnaie = Qt::UserRole + 77;
 
 struct Options {
     QString feuille = QStringLiteral("Feuille1"); // the .xlsx sheet's name
-    QSet<int> colonnesMonnaie; // model columns holding amounts of money, besides those the
-                               // model marks with RoleMonnaie
 };
 
 // The format a file name's extension asks for (.xlsx or .csv, any case);

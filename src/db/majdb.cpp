@@ -20,10 +20,6 @@ QString crochets(const QString& nom) {
     return QLatin1Char('[') + nom + QLatin1Char(']');
 }
 
-void executerTraduit(const QSqlDatabase& db, const QString& sql) {
-    Sql::executer(db, sql);
-}
-
 // The engine's own form of a statement of the program's SQL that gives one
 // instruction.
 QString sqlMoteur(const QString& sqlAccess) {
@@ -47,7 +43,7 @@ void supprimerVues(const QSqlDatabase& db) {
 void creerVues(const QSqlDatabase& db, double seuil) {
     for (const Schema::VueDef& vue : Schema::vues()) {
         if (Schema::versionAtteinte(seuil, vue.creeeEn))
-            executerTraduit(db, Schema::creationVue(vue));
+            Sql::executer(db, Schema::creationVue(vue));
     }
 }
 
@@ -98,7 +94,7 @@ void remplir(const QSqlDatabase& db, const Remplissage& r) {
                       .arg(crochets(r.table), crochets(r.colonne), r.valeur);
     if (r.siVide)
         sql += QStringLiteral(" WHERE %1 Is Null").arg(crochets(r.colonne));
-    executerTraduit(db, sql);
+    Sql::executer(db, sql);
 }
 
 // One statement prepared once and run with each list of values.
@@ -194,14 +190,14 @@ void adressesFactures(const QSqlDatabase& db) {
 void colonnesManquantes(const QSqlDatabase& db) {
     if (!Sql::colonnes(db, QStringLiteral("Personnel"))
              .contains(QStringLiteral("Rattachement"), Qt::CaseInsensitive)) {
-        executerTraduit(db, QStringLiteral("ALTER TABLE [Personnel] ADD COLUMN [Rattachement] "
-                                           "TEXT"));
-        executerTraduit(db, QStringLiteral("UPDATE Personnel SET Rattachement = 'Etat'"));
+        Sql::executer(db, QStringLiteral("ALTER TABLE [Personnel] ADD COLUMN [Rattachement] "
+                                         "TEXT"));
+        Sql::executer(db, QStringLiteral("UPDATE Personnel SET Rattachement = 'Etat'"));
     }
     if (!Sql::colonnes(db, QStringLiteral("Personnel"))
              .contains(QStringLiteral("Date_derogation"), Qt::CaseInsensitive))
-        executerTraduit(db, QStringLiteral("ALTER TABLE [Personnel] ADD COLUMN [Date_derogation] "
-                                           "DATE"));
+        Sql::executer(db, QStringLiteral("ALTER TABLE [Personnel] ADD COLUMN [Date_derogation] "
+                                         "DATE"));
 }
 
 void verifierGrades(const QSqlDatabase& db) {
@@ -237,7 +233,7 @@ void executerEtape(const QSqlDatabase& db, const Etape& etape) {
     Transaction transaction(db);
     supprimerVues(db);
     for (const QString& i : etape.instructions)
-        executerTraduit(db, i);
+        Sql::executer(db, i);
     if (etape.particularite == P::Bareme)
         ajouterBareme(db);
     if (etape.particularite == P::ColonnesManquantes)
@@ -260,7 +256,7 @@ void executerEtape(const QSqlDatabase& db, const Etape& etape) {
         break;
     }
     for (const QString& i : etape.instructionsFinales)
-        executerTraduit(db, i);
+        Sql::executer(db, i);
     alignerTables(db, etape.seuil);
     creerVues(db, etape.seuil);
     Sql::executer(db, QStringLiteral("UPDATE Systeme SET [Version de la base] = ?"), {etape.seuil});

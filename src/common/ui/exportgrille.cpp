@@ -45,7 +45,11 @@ public:
         return parent.isValid() ? 0 : int(m_colonnes.size());
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        return m_source.headerData(m_colonnes.value(section), orientation, role);
+        const int colonne = m_colonnes.value(section);
+        if (role == ExportTableur::RoleMonnaie && orientation == Qt::Horizontal && m_grille &&
+            m_grille->nature(colonne) == ModeleGrille::Nature::Montant)
+            return true;
+        return m_source.headerData(colonne, orientation, role);
     }
     QVariant data(const QModelIndex& index, int role) const override {
         const QModelIndex source =
@@ -68,15 +72,6 @@ public:
             break;
         }
         return v;
-    }
-
-    QSet<int> colonnesMonnaie() const {
-        QSet<int> monnaie;
-        for (int c = 0; m_grille && c < m_colonnes.size(); ++c) {
-            if (m_grille->nature(m_colonnes[c]) == ModeleGrille::Nature::Montant)
-                monnaie.insert(c);
-        }
-        return monnaie;
     }
 
 private:
@@ -135,7 +130,6 @@ void exporter(QTableView* grille, const QString& titre, const QSet<int>& exclues
         const VueExport vue(*modele, colonnes);
         ExportTableur::Options options;
         options.feuille = titre.left(31);
-        options.colonnesMonnaie = vue.colonnesMonnaie();
         ExportTableur::ecrire(vue, fichier, ExportTableur::formatDuFichier(fichier), options);
         annoncer(vue.rowCount(), fichier);
     } catch (const LogeraError& e) {
