@@ -306,6 +306,17 @@ TEST(ExportTableur, FormatDuFichier) {
         EXPECT_THROW(ExportTableur::formatDuFichier(QString::fromUtf8(nom)), LogeraError) << nom;
 }
 
+TEST(ExportTableur, NomDeFeuille) {
+    const std::pair<const char*, const char*> cas[] = {
+        {"Relances des impayés", "Relances des impayés"},
+        {"Loyers/2024 [mars]: *?", "Loyers2024 mars"},
+        {"Recapitulatif des factures de loyer non réglées", "Recapitulatif des factures de l"},
+    };
+    for (const auto& [titre, attendu] : cas)
+        EXPECT_EQ(ExportTableur::nomDeFeuille(QString::fromUtf8(titre)), QString::fromUtf8(attendu))
+            << titre;
+}
+
 TEST(ExportTableur, FormatMonnaieTableur) {
     const std::pair<const char*, const char*> cas[] = {
         {"# ##0.00 €", "#,##0.00 \"€\""},

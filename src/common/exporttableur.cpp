@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
@@ -357,6 +358,11 @@ QString formatMonnaieTableur(const QString& motif) {
         return avant ? cite + QString(blancs, u' ') : QString(blancs, u' ') + cite;
     };
     return litteral(motif.left(debut), true) + nombre + litteral(motif.mid(fin + 1), false);
+}
+
+QString nomDeFeuille(const QString& titre) {
+    static const QRegularExpression interdits(QStringLiteral(R"([:\\/?*\[\]])"));
+    return QString(titre).remove(interdits).left(31).trimmed();
 }
 
 void ecrire(const QAbstractItemModel& modele, const QString& fichier, Format format,

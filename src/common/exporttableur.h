@@ -32,6 +32,10 @@ struct Options {
     QString feuille = QStringLiteral("Feuille1"); // the .xlsx sheet's name
 };
 
+// A title made a sheet's name: without the characters a sheet may not
+// hold (: \ / ? * [ ]), 31 characters at most.
+QString nomDeFeuille(const QString& titre);
+
 // The format a file name's extension asks for (.xlsx or .csv, any case);
 // another extension throws LogeraError.
 Format formatDuFichier(const QString& fichier);

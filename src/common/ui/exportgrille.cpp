@@ -129,7 +129,7 @@ void exporter(QTableView* grille, const QString& titre, const QSet<int>& exclues
         }
         const VueExport vue(*modele, colonnes);
         ExportTableur::Options options;
-        options.feuille = titre.left(31);
+        options.feuille = ExportTableur::nomDeFeuille(titre);
         ExportTableur::ecrire(vue, fichier, ExportTableur::formatDuFichier(fichier), options);
         annoncer(vue.rowCount(), fichier);
     } catch (const LogeraError& e) {
