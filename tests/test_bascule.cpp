@@ -119,7 +119,9 @@ TEST(Bascule, PasseALAnneeSuivanteApresLArchive) {
     Connexion::fermer(QStringLiteral("archive"));
 }
 
-// Every refusal and every failure leaves the working file as it was.
+// Every refusal and every failure leaves the working file as it was; the
+// archive of a rollover that did not happen is removed (one that was there
+// before is never touched), so that the rollover can simply be run again.
 TEST(Bascule, RienNeChangeQuandElleNAboutitPas) {
     struct Cas {
         const char* nom;
@@ -134,14 +136,14 @@ TEST(Bascule, RienNeChangeQuandElleNAboutitPas) {
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
              f.write("précédente");
          },
-         "existe déjà", true},
+         "déplacez-la ou renommez-la, puis relancez la bascule", true},
         {"échec pendant l'écriture",
          [](BaseAnnuelle& b) {
              Sql::executer(b.db(), QStringLiteral("CREATE TRIGGER refus BEFORE UPDATE OF Fin ON "
                                                   "Personnel BEGIN SELECT RAISE(ABORT, "
                                                   "'refusé'); END"));
          },
-         "refusé", true},
+         "a été retirée", false},
         {"année invalide",
          [](BaseAnnuelle& b) {
              Sql::executer(b.db(), QStringLiteral("UPDATE Constantes SET Annee_en_cours = 0"));
@@ -201,6 +203,22 @@ TEST(AnneesTravail, ArchivesPuisFichierDeTravail) {
               (QStringList{dossier.filePath(QStringLiteral("lgr.2021")),
                            dossier.filePath(QStringLiteral("lgr.2022")),
                            dossier.filePath(QStringLiteral("lgr.mdb"))}));
+
+    // The working file as the folder names it, and only when it is there.
+    QTemporaryDir majuscules;
+    for (const char* nom : {"LGR.MDB", "LGR.2023"}) {
+        QFile f(majuscules.filePath(QString::fromLatin1(nom)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(AnneesTravail::fichiers(majuscules.filePath(QStringLiteral("LGR.MDB"))),
+              (QStringList{majuscules.filePath(QStringLiteral("LGR.2023")),
+                           majuscules.filePath(QStringLiteral("LGR.MDB"))}));
+    EXPECT_EQ(AnneesTravail::fichiers(majuscules.filePath(QStringLiteral("LGR.2023"))),
+              (QStringList{majuscules.filePath(QStringLiteral("LGR.2023")),
+                           majuscules.filePath(QStringLiteral("LGR.MDB"))}));
+    QFile::remove(majuscules.filePath(QStringLiteral("LGR.MDB")));
+    EXPECT_EQ(AnneesTravail::fichiers(majuscules.filePath(QStringLiteral("LGR.2023"))),
+              QStringList{majuscules.filePath(QStringLiteral("LGR.2023"))});
 
     const struct {
         const char* chemin;

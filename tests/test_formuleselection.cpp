@@ -61,8 +61,14 @@ INSTANTIATE_TEST_SUITE_P(
                                  {QStringLiteral("Etat"), QStringLiteral("X")}},
                       CasFormule{"ou_non_parentheses",
                                  "NOT ({S.Attribut}<=0 or {S.Attribut}>=10)",
-                                 "(NOT ((([Attribut] <= ?) OR ([Attribut] >= ?))))",
+                                 "NOT (([Attribut] <= ?) OR ([Attribut] >= ?))",
                                  {qlonglong(0), qlonglong(10)}},
+                      // The most deeply nested term of a chain comes first, with its
+                      // values.
+                      CasFormule{"et_plus_fort_que_ou_non_plus_fort_que_et",
+                                 "{S.Mois}=1 OR NOT {S.Regle} AND ((({S.Mois}=2)))",
+                                 "((NOT ([Regle] <> 0) AND ([Mois] = ?)) OR ([Mois] = ?))",
+                                 {qlonglong(2), qlonglong(1)}},
                       CasFormule{"vrai", "{S.Regle}=true", "([Regle] = ?)", {-1}},
                       CasFormule{"faux", "{S.Regle}=False", "([Regle] = ?)", {0}},
                       CasFormule{"champ_avec_espace",
@@ -114,6 +120,50 @@ TEST(FormuleRefusee, NommeLaPosition) {
             EXPECT_TRUE(e.description().contains(QStringLiteral("(position %1)").arg(c.position)))
                 << e.description().toStdString();
             EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.raison)))
+                << e.description().toStdString();
+        }
+    }
+}
+
+// A formula nested or chained beyond what the engine takes is refused by
+// the parser itself, at the position where it goes too deep, however long
+// it is: never a crash, never the engine's own error.
+TEST(FormuleRefusee, TropImbriqueeOuTropLongue) {
+    const auto repeter = [](const char* motif, int fois) {
+        QString r;
+        for (int i = 0; i < fois; ++i)
+            r += QString::fromUtf8(motif);
+        return r;
+    };
+    const QString c = QStringLiteral("{S.Mois}=1");
+    const struct {
+        const char* nom;
+        QString formule;
+        int position;
+        const char* raison;
+    } cas[] = {
+        {"parentheses_51", repeter("(", 51) + c + repeter(")", 51), 51,
+         "trop de parenthèses ou de NOT imbriqués (50 au plus)"},
+        {"parentheses_100000", repeter("(", 100000) + c, 51, "trop de parenthèses"},
+        {"not_51", repeter("NOT ", 51) + c, 201, "trop de parenthèses ou de NOT"},
+        {"et_en_chaine", c + repeter(" AND {S.Mois}=1", 600), 11 + 499 * 15,
+         "trop longue ou trop imbriquée (500 niveaux"},
+        {"ou_en_chaine_imbriquee",
+         repeter("(", 49) + c + repeter(" OR {S.Mois}=1)", 49) + repeter(" OR {S.Mois}=1", 500), 0,
+         "trop longue ou trop imbriquée"},
+    };
+    for (const auto& k : cas) {
+        SCOPED_TRACE(k.nom);
+        try {
+            traduire(k.formule, QStringLiteral("S"), Colonnes);
+            ADD_FAILURE() << "acceptée";
+        } catch (const FormuleSelection::FormuleIncorrecte& e) {
+            if (k.position > 0) {
+                EXPECT_TRUE(
+                    e.description().contains(QStringLiteral("(position %1)").arg(k.position)))
+                    << e.description().toStdString();
+            }
+            EXPECT_TRUE(e.description().contains(QString::fromUtf8(k.raison)))
                 << e.description().toStdString();
         }
     }
@@ -173,6 +223,25 @@ TEST(FormuleSurLaBase, SelectionneLesLignesDeLaSource) {
                 .toInt();
         EXPECT_EQ(lignes, attendues);
         EXPECT_GT(lignes, 0);
+    }
+
+    // At the parser's limits the engine still runs the condition: 49
+    // conditions each nesting the next, around a chain of 400; 50 NOTs.
+    const QString terme = QStringLiteral("{Etat_facture_loyer.Mois}>=1");
+    QString imbriquee = terme;
+    for (int i = 0; i < 399; ++i)
+        imbriquee += QStringLiteral(" AND ") + terme;
+    for (int i = 0; i < 49; ++i)
+        imbriquee = (i % 2 ? QStringLiteral("%1 AND (%2)") : QStringLiteral("%1 OR (%2)"))
+                        .arg(terme, imbriquee);
+    const QString source = Etats::etat(6)->source;
+    for (const QString& limite : {imbriquee, QStringLiteral("NOT ").repeated(50) + terme}) {
+        const FormuleSelection::Condition condition = traduire(
+            limite, QStringLiteral("Etat_facture_loyer"), Sql::colonnes(base.db(), source));
+        EXPECT_NO_THROW(Sql::valeur(
+            base.db(),
+            QStringLiteral("SELECT count(*) FROM [%1] WHERE %2").arg(source, condition.texte),
+            condition.valeurs));
     }
 }
 

@@ -45,6 +45,21 @@ TEST(NumeroGeneration, PeriodeTraitRangOuRangSeul) {
             << c.nom;
 }
 
+// A number typed by hand that its run cannot continue (its trailing number
+// would pass the largest one) is refused, never wrapped round.
+TEST(NumeroGeneration, SuiteImpossibleRefusee) {
+    const Proprietes_facture presqueAuBout = manuelle("F-9223372036854775806");
+    EXPECT_EQ(numeroGeneration(presqueAuBout, FamilleFacture::Loyer, 3, 2),
+              QStringLiteral("F-9223372036854775807"));
+    try {
+        numeroGeneration(presqueAuBout, FamilleFacture::Loyer, 3, 3);
+        ADD_FAILURE() << "numéro accepté";
+    } catch (const LogeraError& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("ne peut pas être suivi de 2 autres")))
+            << e.description().toStdString();
+    }
+}
+
 // The numbers already in a table decide the number of an individual invoice.
 class NumeroIndividuel : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #include "donneesreference.h"
 
+#include "common/annees.h"
 #include "common/logeraerror.h"
 #include "db/dbvalues.h"
 #include "db/sql.h"
@@ -44,7 +45,7 @@ DonneesReference DonneesReference::charger(const QSqlDatabase& db) {
         refuser(QStringLiteral("La ligne des constantes (table Constantes) est absente : aucun "
                                "calcul n'est possible."));
     const std::optional<double> annee = nombre(c, constantes, QStringLiteral("Annee_en_cours"));
-    if (!annee || *annee < 1900 || *annee > 9999 || *annee != std::floor(*annee))
+    if (!annee || !Annees::valide(*annee))
         refuser(QStringLiteral("L'année en cours des constantes (« %1 ») n'est pas une année.")
                     .arg(c.value(QStringLiteral("Annee_en_cours")).toString()));
     r.annee = static_cast<int>(*annee);

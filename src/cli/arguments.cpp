@@ -1,5 +1,6 @@
 #include "arguments.h"
 
+#include "common/annees.h"
 #include "common/session.h"
 #include "db/datasource.h"
 #include "db/majbase.h"
@@ -36,16 +37,26 @@ Arguments analyser(const QStringList& arguments, const QStringList& optionsAdmis
     return a;
 }
 
-int entier(const Arguments& a, const QString& option, int defaut, int minimum) {
+int entier(const Arguments& a, const QString& option, int defaut, int minimum, int maximum) {
     if (!a.options.contains(option))
         return defaut;
     bool ok = false;
     const int v = a.options.value(option).toInt(&ok);
-    if (!ok || v < minimum)
+    if (ok && v >= minimum && v <= maximum)
+        return v;
+    if (maximum == std::numeric_limits<int>::max())
         throw LogeraError(
             NumeroErreur::Generique,
             QStringLiteral("%1 attend un nombre entier d'au moins %2.").arg(option).arg(minimum));
-    return v;
+    throw LogeraError(NumeroErreur::Generique,
+                      QStringLiteral("%1 attend un nombre entier de %2 à %3.")
+                          .arg(option)
+                          .arg(minimum)
+                          .arg(maximum));
+}
+
+int annee(const Arguments& a, const QString& option, int defaut) {
+    return entier(a, option, defaut, Annees::Premiere, Annees::Derniere);
 }
 
 double montant(const QString& texte) {

@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <limits>
 
 // What every verb of logera-cli shares: its arguments read, the currency
 // of the session, the working file opened as the program opens it.
@@ -27,8 +28,13 @@ Arguments analyser(const QStringList& arguments, const QStringList& optionsAdmis
                    const QStringList& drapeauxAdmis = {});
 
 // The whole number given to an option, `defaut` without it; refused below
-// `minimum`.
-int entier(const Arguments& a, const QString& option, int defaut, int minimum);
+// `minimum` or above `maximum`.
+int entier(const Arguments& a, const QString& option, int defaut, int minimum,
+           int maximum = std::numeric_limits<int>::max());
+
+// The year given to an option (the program's range of years), `defaut`
+// without it.
+int annee(const Arguments& a, const QString& option, int defaut);
 
 // An amount written with digits and a full stop as decimal mark.
 double montant(const QString& texte);

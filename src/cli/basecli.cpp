@@ -61,11 +61,15 @@ int restaurer(const QStringList& arguments, QTextStream& sortie) {
                           QStringLiteral("La restauration remplace la base de travail : ajoutez "
                                          "--oui pour la lancer ; rien n'a été changé."));
     }
-    // The working file must be one of this program before it is replaced.
-    surLaBase({travail}, usageVerbe, [](const QSqlDatabase&) { return 0; });
+    // A working file that is missing or damaged is what a restore is for:
+    // the backup is checked, not the file it replaces (a damaged one is
+    // kept beside it).
     const QString avant = Sauvegarde::restaurer(travail, dossier, QDateTime::currentDateTime());
-    sortie << QStringLiteral("Restauration achevée. L'ancienne base est gardée sous « %1 ».\n")
-                  .arg(avant);
+    if (avant.isEmpty())
+        sortie << QStringLiteral("Restauration achevée.\n");
+    else
+        sortie << QStringLiteral("Restauration achevée. L'ancienne base est gardée sous « %1 ».\n")
+                      .arg(avant);
     return 0;
 }
 

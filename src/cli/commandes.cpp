@@ -52,8 +52,7 @@ int init(const QStringList& arguments, QTextStream& sortie) {
     const Arguments a = analyser(arguments, {QStringLiteral("--annee")});
     if (a.positionnels.size() != 1)
         usage(QStringLiteral("init CHEMIN [--annee AAAA]"));
-    CreationBase::creerFichier(a.positionnels[0],
-                               {entier(a, QStringLiteral("--annee"), 0, 1900), {}, {}});
+    CreationBase::creerFichier(a.positionnels[0], {annee(a, QStringLiteral("--annee"), 0), {}, {}});
     sortie << QStringLiteral("Base créée : %1 (version %2)\n")
                   .arg(a.positionnels[0], QString::number(Schema::VersionCourante));
     return 0;
@@ -65,7 +64,7 @@ int demo(const QStringList& arguments, QTextStream& sortie) {
     if (a.positionnels.size() != 1)
         usage(QStringLiteral("demo CHEMIN [--persons N] [--annee AAAA]"));
     creerDemo(a.positionnels[0], entier(a, QStringLiteral("--persons"), 60, 1),
-              entier(a, QStringLiteral("--annee"), 0, 1900), sortie);
+              annee(a, QStringLiteral("--annee"), 0), sortie);
     return 0;
 }
 
@@ -237,7 +236,14 @@ QStringList affectations(const QStringList& arguments, const QString& option,
         if (egal <= 0)
             throw LogeraError(NumeroErreur::Generique,
                               option + QStringLiteral(" attend NOM=VALEUR."));
-        valeurs.insert(affectation.left(egal).trimmed(), affectation.mid(egal + 1));
+        const QString nom = affectation.left(egal).trimmed();
+        for (auto it = valeurs.cbegin(); it != valeurs.cend(); ++it)
+            if (it.key().compare(nom, Qt::CaseInsensitive) == 0)
+                throw LogeraError(NumeroErreur::Generique,
+                                  QStringLiteral("%1 : « %2 » est donné deux fois ; rien n'a été "
+                                                 "modifié.")
+                                      .arg(option, nom));
+        valeurs.insert(nom, affectation.mid(egal + 1));
     }
     return reste;
 }

@@ -14,13 +14,13 @@ int genererTeom(const QStringList& arguments, QTextStream& sortie) {
     if (g.arguments.positionnels.size() != 1)
         usage(usageVerbe);
     return surLaBase(g.arguments.positionnels, usageVerbe, [&](const QSqlDatabase& db) {
-        if (!Declarations::teomFacturee(db) && Declarations::personnesSoumises(db) < 1) {
-            sortie << QStringLiteral("Il n'y a aucune facture à générer.\n");
-            return 0;
-        }
-        // A year already invoiced is refused by the generation itself.
+        // A year already invoiced is refused by the generation itself,
+        // under its write lock.
         const int nombre = Declarations::genererFacturesTeom(db, g.options, QDate::currentDate());
-        sortie << nombre << QStringLiteral(" factures ont été générées.\n");
+        if (nombre < 1)
+            sortie << QStringLiteral("Il n'y a aucune facture à générer.\n");
+        else
+            sortie << nombre << QStringLiteral(" factures ont été générées.\n");
         return 0;
     });
 }

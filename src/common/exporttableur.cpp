@@ -1,5 +1,6 @@
 #include "exporttableur.h"
 
+#include "common/causesysteme.h"
 #include "common/logeraerror.h"
 #include "common/session.h"
 
@@ -124,9 +125,9 @@ public:
                                 QFile::encodeName(m_destination).toStdString(), erreur);
         if (erreur)
             throw LogeraError(NumeroErreur::Generique,
-                              QStringLiteral("Impossible de remplacer « %1 » : %2")
+                              QStringLiteral("Impossible de remplacer « %1 » : %2.")
                                   .arg(QDir::toNativeSeparators(m_destination),
-                                       QString::fromLocal8Bit(erreur.message())));
+                                       CauseSysteme::erreur(erreur.value())));
     }
 
 private:
@@ -166,7 +167,7 @@ QString champCsv(const Cellule& c) {
 void ecrireCsv(const QAbstractItemModel& modele, const QString& chemin, const QString& fichier) {
     QFile f(chemin);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw echecEcriture(fichier, f.errorString());
+        throw echecEcriture(fichier, CauseSysteme::fichier(f));
     const int colonnes = modele.columnCount();
     QByteArray tampon("\xEF\xBB\xBF");
     QString ligne;
@@ -176,7 +177,7 @@ void ecrireCsv(const QAbstractItemModel& modele, const QString& chemin, const QS
         ligne.clear();
         if (tampon.size() >= (1 << 16)) {
             if (f.write(tampon) != tampon.size())
-                throw echecEcriture(fichier, f.errorString());
+                throw echecEcriture(fichier, CauseSysteme::fichier(f));
             tampon.clear();
         }
     };
@@ -195,7 +196,7 @@ void ecrireCsv(const QAbstractItemModel& modele, const QString& chemin, const QS
         finDeLigne();
     }
     if (f.write(tampon) != tampon.size() || !f.flush())
-        throw echecEcriture(fichier, f.errorString());
+        throw echecEcriture(fichier, CauseSysteme::fichier(f));
     f.close();
 }
 
@@ -207,8 +208,20 @@ struct FermeClasseur {
 using Classeur = std::unique_ptr<lxw_workbook, FermeClasseur>;
 
 void verifier(lxw_error e, const QString& fichier) {
-    if (e != LXW_NO_ERROR)
-        throw echecEcriture(fichier, QString::fromUtf8(lxw_strerror(e)));
+    switch (e) {
+    case LXW_NO_ERROR:
+        return;
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+        throw echecEcriture(fichier, QStringLiteral("le fichier ne peut pas être créé (droits "
+                                                    "d'accès, dossier absent, disque plein ?)"));
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        throw echecEcriture(fichier, QStringLiteral("la mémoire manque"));
+    default:
+        throw echecEcriture(fichier, QStringLiteral("le classeur n'a pas pu être écrit (erreur "
+                                                    "n° %1 de l'écriture des classeurs)")
+                                         .arg(static_cast<int>(e)));
+    }
 }
 
 lxw_datetime dateTableur(const QDate& d, const QTime& t = {0, 0}) {

@@ -25,7 +25,15 @@ QStringList fichiers(const QString& chemin) {
     for (const QString& nom : dossier.entryList({QStringLiteral("lgr.20??")}, QDir::Files,
                                                 QDir::Name | QDir::IgnoreCase))
         liste << dossier.filePath(nom);
-    liste << dossier.filePath(Travail);
+    // The working file as the folder names it: the file open when it is
+    // one, else the folder's own.
+    if (!estArchive(chemin) && QFileInfo::exists(chemin)) {
+        liste << dossier.filePath(QFileInfo(chemin).fileName());
+    } else {
+        const QStringList travail = dossier.entryList({Travail}, QDir::Files, QDir::Name);
+        if (!travail.isEmpty())
+            liste << dossier.filePath(travail.first());
+    }
     return liste;
 }
 

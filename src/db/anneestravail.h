@@ -18,7 +18,8 @@ bool estArchive(const QString& chemin);
 
 // The files the user may work on, for the file `chemin` now open: every
 // archive "lgr.20??" of its folder, in name order, then the folder's
-// "lgr.mdb" last. Full paths.
+// working file "lgr.mdb" last, under the name the folder gives it (LGR.MDB
+// …), and only when it exists. Full paths.
 QStringList fichiers(const QString& chemin);
 
 // Points the data source at `fichier` for the next start, keeping its

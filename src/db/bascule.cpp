@@ -1,6 +1,7 @@
 #include "bascule.h"
 
 #include "anneestravail.h"
+#include "common/annees.h"
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
 #include "dbvalues.h"
@@ -9,6 +10,8 @@
 #include "transaction.h"
 
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 
 namespace Bascule {
@@ -53,7 +56,23 @@ QString archiver(const QSqlDatabase& db, int annee, const Etape& etape) {
     const QString archive = AnneesTravail::cheminArchive(Sauvegarde::cheminBase(db), annee);
     annoncer(etape, QStringLiteral("Réparation,compactage et sauvegarde de la base sous le nom ") +
                         archive);
-    Sauvegarde::copieVerifiee(db, archive);
+    // Left by a rollover stopped dead between its archive and its end, or
+    // made by hand: never replaced.
+    if (QFileInfo::exists(archive))
+        throw ArchiveImpossible(
+            NumeroErreur::Generique,
+            QStringLiteral("L'archive « %1 » de l'année %2 existe déjà : elle n'est pas remplacée "
+                           "et rien n'a été modifié. Si elle vient d'une bascule interrompue "
+                           "(l'année en cours est toujours %2), déplacez-la ou renommez-la, puis "
+                           "relancez la bascule.")
+                .arg(archive)
+                .arg(annee));
+    try {
+        Sauvegarde::copieVerifiee(db, archive);
+    } catch (const LogeraError& e) {
+        throw ArchiveImpossible(e.numero(),
+                                e.description() + QStringLiteral(" Rien n'a été modifié."));
+    }
     return archive;
 }
 
@@ -66,7 +85,7 @@ int anneeABasculer(const QSqlDatabase& db) {
                               .arg(travail));
     const int annee =
         Sql::valeur(db, QStringLiteral("SELECT Annee_en_cours FROM Constantes")).toInt();
-    if (annee < 1900 || annee >= 9999)
+    if (!Annees::valide(annee) || annee == Annees::Derniere)
         throw LogeraError(NumeroErreur::Generique,
                           QStringLiteral("L'année en cours (%1) n'est pas une année valide : la "
                                          "bascule n'est pas faite.")
@@ -120,10 +139,30 @@ int passerAnneeSuivante(const QSqlDatabase& db, int annee, const Etape& etape) {
 }
 
 Bilan basculer(const QSqlDatabase& db, const Etape& etape) {
+    // The write lock is taken before the archive is copied and kept until
+    // the new year is written: what another program wrote in between would
+    // be in neither year.
+    Transaction verrou(db);
     Bilan bilan;
     bilan.annee = anneeABasculer(db);
     bilan.archive = archiver(db, bilan.annee, etape);
-    bilan.personnesParties = passerAnneeSuivante(db, bilan.annee, etape);
+    try {
+        bilan.personnesParties = passerAnneeSuivante(db, bilan.annee, etape);
+        verrou.valider();
+    } catch (const LogeraError& e) {
+        // The rollover did not happen: its archive goes, so that it can
+        // simply be run again.
+        QFile::remove(bilan.archive);
+        throw LogeraError(e.numero(),
+                          e.description() +
+                              QStringLiteral(" La bascule n'a pas été faite : la base n'a pas été "
+                                             "modifiée et l'archive « %1 » a été retirée ; "
+                                             "relancez la bascule une fois la cause corrigée.")
+                                  .arg(bilan.archive));
+    } catch (...) {
+        QFile::remove(bilan.archive);
+        throw;
+    }
     return bilan;
 }
 
@@ -137,41 +176,17 @@ QString messageFin(const Bilan& bilan) {
 
 namespace Declarations {
 
-bool Bascule_etape_1(const QSqlDatabase& db, int annee, const Bascule::Etape& etape) {
-    try {
-        Bascule::archiver(db, annee, etape);
-        return true;
-    } catch (const LogeraError& e) {
-        afficherErreurStandard(e.numero(), e.description(), QStringLiteral("Bascule_etape_1"),
-                               QStringLiteral("Declarations"));
-        return false;
-    }
-}
-
 std::optional<Bascule::Bilan> Bascule(const QSqlDatabase& db, const Bascule::Etape& etape) {
     const QString module = QStringLiteral("Declarations");
-    Bascule::Bilan bilan;
     try {
-        bilan.annee = Bascule::anneeABasculer(db);
+        return Bascule::basculer(db, etape);
+    } catch (const Bascule::ArchiveImpossible& e) {
+        afficherErreurStandard(e.numero(), e.description(), QStringLiteral("Bascule_etape_1"),
+                               module);
     } catch (const LogeraError& e) {
         afficherErreurStandard(e.numero(), e.description(), QStringLiteral("Bascule"), module);
-        return std::nullopt;
     }
-    if (!Bascule_etape_1(db, bilan.annee, etape))
-        return std::nullopt;
-    bilan.archive = AnneesTravail::cheminArchive(Sauvegarde::cheminBase(db), bilan.annee);
-    try {
-        bilan.personnesParties = Bascule::passerAnneeSuivante(db, bilan.annee, etape);
-    } catch (const LogeraError& e) {
-        afficherErreurStandard(
-            e.numero(),
-            e.description() +
-                QStringLiteral(" La base n'a pas été modifiée ; l'archive « %1 » est gardée.")
-                    .arg(bilan.archive),
-            QStringLiteral("Bascule"), module);
-        return std::nullopt;
-    }
-    return bilan;
+    return std::nullopt;
 }
 
 } // namespace Declarations

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/logeraerror.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
@@ -18,10 +20,16 @@ struct Bilan {
     int personnesParties = 0; // persons who left during it, deleted
 };
 
+// The archive of the closing year could not be written: nothing changed.
+class ArchiveImpossible : public LogeraError {
+public:
+    using LogeraError::LogeraError;
+};
+
 // Writes the archive of `annee` beside the working file, the same way as
 // the copies made before a schema change: checked, compacted, verified and
-// never over an existing file. LogeraError on any failure, the working
-// file unchanged.
+// never over an existing file (the refusal says what to do with it).
+// ArchiveImpossible on any failure, the working file unchanged.
 QString archiver(const QSqlDatabase& db, int annee, const Etape& etape);
 
 // The year the rollover would close: the one stored in Constantes.
@@ -36,10 +44,13 @@ int anneeABasculer(const QSqlDatabase& db);
 int passerAnneeSuivante(const QSqlDatabase& db, int annee, const Etape& etape = {});
 
 // The whole rollover of the year stored in Constantes. Refused on a file
-// that is not the working file "lgr.mdb". After the archive, every change
-// (invoices and leavers deleted, indexes carried over, the next year's
-// dates, year and payment deadline) is written in one transaction: on any
-// failure the working file is exactly as before and the archive stays.
+// that is not the working file "lgr.mdb". One transaction, whose write lock
+// is taken first, holds the archive's copy and every change (invoices and
+// leavers deleted, indexes carried over, the next year's dates, year and
+// payment deadline): no other program writes between the archive and the
+// new year. On any failure the working file is exactly as before and the
+// archive of the rollover that did not happen is removed (the message says
+// so).
 Bilan basculer(const QSqlDatabase& db, const Etape& etape = {});
 
 // The closing message.
@@ -48,11 +59,6 @@ QString messageFin(const Bilan& bilan);
 } // namespace Bascule
 
 namespace Declarations {
-
-// The archive step of the rollover: true when the archive of `annee` was
-// written; false after the standard box ("Bascule_etape_1",
-// "Declarations").
-bool Bascule_etape_1(const QSqlDatabase& db, int annee, const Bascule::Etape& etape = {});
 
 // The rollover as the menu runs it: each failure reported in the standard
 // box (the archive step as "Bascule_etape_1", the rest as "Bascule") and

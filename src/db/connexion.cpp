@@ -1,6 +1,8 @@
 #include "connexion.h"
 
+#include "common/causesysteme.h"
 #include "comparaisonfrancaise.h"
+#include "sql.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,8 +17,10 @@ namespace {
 
 int g_attenteVerrou = AttenteVerrouMs;
 
-[[noreturn]] void inaccessible(const QString& texte) {
-    throw DonneesInaccessibles(texte);
+using Raison = DonneesInaccessibles::Raison;
+
+[[noreturn]] void inaccessible(const QString& texte, Raison raison = Raison::Illisible) {
+    throw DonneesInaccessibles(texte, raison);
 }
 
 // `absolu` is checked, `chemin` (as the user wrote it) named. The file is
@@ -27,7 +31,8 @@ void verifierFichier(const QString& absolu, const QString& chemin) {
         inaccessible(QStringLiteral("Aucun fichier de données n'est configuré."));
     const QFileInfo info(absolu);
     if (!info.exists())
-        inaccessible(QStringLiteral("Le fichier de données « %1 » est introuvable.").arg(chemin));
+        inaccessible(QStringLiteral("Le fichier de données « %1 » est introuvable.").arg(chemin),
+                     Raison::Absent);
     if (!info.isFile())
         inaccessible(QStringLiteral("« %1 » n'est pas un fichier de données.").arg(chemin));
     if (!info.isReadable())
@@ -64,10 +69,10 @@ QSqlDatabase connecter(const QString& absolu, const QString& chemin, const QStri
     db.setDatabaseName(QUrl::fromLocalFile(absolu).toString(QUrl::FullyEncoded) +
                        QStringLiteral("?mode=rw"));
     if (!db.open()) {
-        const QString texte = db.lastError().text();
+        const QString cause = Sql::causeFrancaise(db.lastError());
         db = QSqlDatabase();
         fermer(nom);
-        inaccessible(QStringLiteral("Impossible d'ouvrir « %1 » : %2").arg(chemin, texte));
+        inaccessible(QStringLiteral("Impossible d'ouvrir « %1 » : %2").arg(chemin, cause));
     }
     return db;
 }
@@ -93,6 +98,7 @@ QSqlDatabase ouvrirFichier(const QString& chemin, const QString& nom) {
     if (!q.exec(QStringLiteral("SELECT [Version de la base] FROM Systeme"))) {
         const QSqlError e = q.lastError();
         const QString texte = e.databaseText();
+        const QString cause = Sql::causeFrancaise(e);
         const int code = e.nativeErrorCode().toInt() & 0xFF;
         // Nothing may still hold the connection when it is removed.
         q = QSqlQuery();
@@ -100,15 +106,19 @@ QSqlDatabase ouvrirFichier(const QString& chemin, const QString& nom) {
         fermer(nom);
         if (code == 5 || code == 6) // SQLITE_BUSY, SQLITE_LOCKED
             inaccessible(QStringLiteral("Le fichier « %1 » est verrouillé par un autre programme.")
-                             .arg(chemin));
+                             .arg(chemin),
+                         Raison::Verrouille);
         if (code == 26) // SQLITE_NOTADB
             inaccessible(
-                QStringLiteral("Le fichier « %1 » n'est pas une base de données.").arg(chemin));
+                QStringLiteral("Le fichier « %1 » n'est pas une base de données.").arg(chemin),
+                Raison::Etranger);
         if (texte.contains(QLatin1String("no such")))
             inaccessible(QStringLiteral("Le fichier « %1 » n'est pas une base de données Logera.")
-                             .arg(chemin));
+                             .arg(chemin),
+                         Raison::Etranger);
         inaccessible(
-            QStringLiteral("Le fichier « %1 » ne peut pas être lu : %2").arg(chemin, texte));
+            QStringLiteral("Le fichier « %1 » ne peut pas être lu : %2").arg(chemin, cause),
+            code == 11 ? Raison::Endommage : Raison::Illisible); // SQLITE_CORRUPT
     }
     q.finish();
     configurer(db);
@@ -130,11 +140,11 @@ QSqlDatabase creerFichier(const QString& chemin, const QString& nom) {
     // database.
     QFile f(absolu);
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw LogeraError(
-            NumeroErreur::Generique,
-            QFileInfo::exists(absolu) || QFileInfo(absolu).isSymLink()
-                ? QStringLiteral("Le fichier « %1 » existe déjà.").arg(chemin)
-                : QStringLiteral("Impossible de créer « %1 » : %2").arg(chemin, f.errorString()));
+        throw LogeraError(NumeroErreur::Generique,
+                          QFileInfo::exists(absolu) || QFileInfo(absolu).isSymLink()
+                              ? QStringLiteral("Le fichier « %1 » existe déjà.").arg(chemin)
+                              : QStringLiteral("Impossible de créer « %1 » : %2.")
+                                    .arg(chemin, CauseSysteme::fichier(f)));
     f.close();
     try {
         QSqlDatabase db = connecter(absolu, chemin, nom);

@@ -10,8 +10,17 @@
 // file that is not a database or not one of this program.
 class DonneesInaccessibles : public LogeraError {
 public:
-    explicit DonneesInaccessibles(const QString& description)
-        : LogeraError(NumeroErreur::DonneesInaccessibles, description) {}
+    // What stands in the way: the jobs that replace a file tell a file in
+    // use or out of reach (left alone) from a damaged or foreign one.
+    enum class Raison { Absent, Illisible, Verrouille, Endommage, Etranger };
+
+    explicit DonneesInaccessibles(const QString& description, Raison raison = Raison::Illisible)
+        : LogeraError(NumeroErreur::DonneesInaccessibles, description), m_raison(raison) {}
+
+    Raison raison() const { return m_raison; }
+
+private:
+    Raison m_raison;
 };
 
 // Opening and closing the program's database connections. The shared

@@ -1,7 +1,10 @@
 #include "creationbase.h"
 
+#include "common/annees.h"
+#include "common/causesysteme.h"
 #include "common/logeraerror.h"
 #include "connexion.h"
+#include "restes.h"
 #include "schemadef.h"
 #include "sql.h"
 #include "transaction.h"
@@ -11,14 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <fcntl.h>
-#include <limits>
-#include <unistd.h>
 
 namespace CreationBase {
 
@@ -68,10 +65,6 @@ QVariant texteOuNull(const QString& texte) {
     return texte.isEmpty() ? QVariant() : QVariant(texte);
 }
 
-QString debutProvisoire(const QString& nomFichier) {
-    return QLatin1Char('.') + nomFichier + QStringLiteral(".creation-");
-}
-
 [[noreturn]] void existeDeja(const QString& chemin) {
     throw LogeraError(NumeroErreur::Generique,
                       QStringLiteral("Le fichier « %1 » existe déjà.").arg(chemin));
@@ -84,48 +77,17 @@ void supprimerAvecJournaux(const QString& fichier) {
         QFile::remove(fichier + suffixe);
 }
 
-bool processusEnCours(qint64 pid) {
-    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
-        return false;
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-}
-
-// The temporary files of creations of `cible` whose process is gone, and
-// their journals; a user's file never has such a name.
-void supprimerCreationsInterrompues(const QString& cible) {
-    const QFileInfo info(cible);
-    const QString debut = debutProvisoire(info.fileName());
-    static const QRegularExpression fin(QStringLiteral("^(\\d+)(-journal|-wal|-shm)?$"));
-    const QDir dossier = info.absoluteDir();
-    for (const QString& nom : dossier.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!nom.startsWith(debut))
-            continue;
-        const QRegularExpressionMatch m = fin.match(nom.mid(debut.size()));
-        if (m.hasMatch() && !processusEnCours(m.captured(1).toLongLong()))
-            QFile::remove(dossier.filePath(nom));
-    }
-}
-
-// Gives the finished base its name. The rename fails rather than replace a
-// file of that name that appeared meanwhile; where the file system cannot
-// rename that way, a hard link (which cannot replace a file either) does.
+// Gives the finished base its name, never over a file that appeared
+// meanwhile.
 void mettreEnPlace(const QString& provisoire, const QString& cible, const QString& chemin) {
-    const QByteArray de = QFile::encodeName(provisoire);
-    const QByteArray vers = QFile::encodeName(cible);
-    int resultat =
-        ::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, vers.constData(), RENAME_NOREPLACE);
-    if (resultat != 0 && (errno == EINVAL || errno == ENOSYS)) {
-        resultat = ::link(de.constData(), vers.constData());
-        if (resultat == 0)
-            ::unlink(de.constData());
-    }
-    if (resultat == 0)
+    const int erreur = Restes::renommerSansRemplacer(provisoire, cible);
+    if (erreur == 0)
         return;
-    if (errno == EEXIST)
+    if (erreur == EEXIST)
         existeDeja(chemin);
     throw LogeraError(NumeroErreur::Generique,
-                      QStringLiteral("Impossible de mettre la base « %1 » en place : %2")
-                          .arg(chemin, qt_error_string(errno)));
+                      QStringLiteral("Impossible de mettre la base « %1 » en place : %2.")
+                          .arg(chemin, CauseSysteme::erreur(erreur)));
 }
 
 } // namespace
@@ -146,6 +108,12 @@ void creerSchema(const QSqlDatabase& db, const Installation& installation) {
     }
 
     const int annee = installation.annee > 0 ? installation.annee : QDate::currentDate().year();
+    if (!Annees::valide(annee))
+        throw LogeraError(NumeroErreur::SaisieInvalide,
+                          QStringLiteral("L'année %1 n'est pas une année de travail (de %2 à %3).")
+                              .arg(annee)
+                              .arg(Annees::Premiere)
+                              .arg(Annees::Derniere));
     insererLigneUnique(db, Schema::table(QStringLiteral("Systeme")), v,
                        {{QStringLiteral("Version de la base"), v},
                         {QStringLiteral("utilisateur"), texteOuNull(installation.utilisateur)},
@@ -163,7 +131,7 @@ void creerSchema(const QSqlDatabase& db, const Installation& installation) {
 
 QString nomProvisoire(const QString& chemin, qint64 pid) {
     const QFileInfo info(Connexion::cheminAbsolu(chemin));
-    return info.absoluteDir().filePath(debutProvisoire(info.fileName()) + QString::number(pid));
+    return info.absoluteDir().filePath(Restes::nomCreation(info.fileName(), pid));
 }
 
 void creerFichier(const QString& chemin, const Installation& installation,
@@ -175,7 +143,7 @@ void creerFichier(const QString& chemin, const Installation& installation,
     if (!QDir().mkpath(info.absolutePath()))
         throw LogeraError(NumeroErreur::Generique,
                           QStringLiteral("Impossible de créer le dossier de « %1 ».").arg(chemin));
-    supprimerCreationsInterrompues(cible);
+    Restes::nettoyer(info.absolutePath());
     const QString provisoire = nomProvisoire(cible, QCoreApplication::applicationPid());
     const QString nom = QStringLiteral("creation-base");
     try {

@@ -1,9 +1,11 @@
 #include "importaccess.h"
 
+#include "common/causesysteme.h"
 #include "common/logeraerror.h"
 #include "connexion.h"
 #include "creationbase.h"
 #include "lectureaccess.h"
+#include "restes.h"
 #include "schemadef.h"
 #include "sql.h"
 #include "transaction.h"
@@ -15,7 +17,6 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
 namespace ImportAccess {
@@ -118,8 +119,8 @@ void copierLignes(const QSqlDatabase& db, LectureAccess& lecture, double version
 void nommer(const QString& source, const QString& destination) {
     if (::link(QFile::encodeName(source).constData(), QFile::encodeName(destination).constData()) !=
         0)
-        refuser(QStringLiteral("« %1 » n'a pas pu être écrit : %2")
-                    .arg(destination, QString::fromLocal8Bit(std::strerror(errno))));
+        refuser(QStringLiteral("« %1 » n'a pas pu être écrit : %2.")
+                    .arg(destination, CauseSysteme::erreur(errno)));
 }
 
 } // namespace
@@ -156,8 +157,10 @@ Bilan importer(const QString& source, const QString& destination, const Options&
         }
     }
 
-    // Built where nothing else lives; all of it goes when anything fails.
-    QTemporaryDir atelier(dossier.filePath(QStringLiteral(".import-XXXXXX")));
+    // Built where nothing else lives; all of it goes when anything fails,
+    // and what an import stopped dead left there goes now.
+    Restes::nettoyer(dossier.path());
+    QTemporaryDir atelier(Restes::modeleAtelierImport(dossier.path()));
     if (!atelier.isValid())
         refuser(QStringLiteral("Impossible d'écrire dans « %1 ».").arg(dossier.path()));
     const QString travail = atelier.filePath(QStringLiteral("lgr.mdb"));

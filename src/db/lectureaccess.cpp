@@ -1,5 +1,6 @@
 #include "lectureaccess.h"
 
+#include "common/causesysteme.h"
 #include "common/logeraerror.h"
 #include "db/valeursjet.h"
 
@@ -51,7 +52,7 @@ void verifierEntete(const QString& fichier) {
     QFile f(fichier);
     if (!f.open(QIODevice::ReadOnly))
         refuser(QStringLiteral("Le fichier « %1 » ne peut pas être ouvert : %2.")
-                    .arg(nomAffiche(fichier), f.errorString()));
+                    .arg(nomAffiche(fichier), CauseSysteme::fichier(f)));
     const QByteArray entete = f.read(0x15);
     const bool jet =
         entete.size() == 0x15 && entete.startsWith(QByteArray("\0\1\0\0", 4)) &&

@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // Copies of the working file as a whole, made and checked by the database
@@ -24,23 +25,22 @@ enum class Controle { Complet, Structure };
 // when the file is sound.
 QStringList verifierIntegrite(const QSqlDatabase& db, Controle controle = Controle::Complet);
 
-// Writes a compacted copy of the connection's file at `destination`;
-// refused (LogeraError) when a file is already there. The connection stays
-// open and usable.
-void copieCompactee(const QSqlDatabase& db, const QString& destination);
-
-// Reads the copy back: it must pass the integrity check, be a database of
-// this program at a version it knows, and hold as many rows in each table
-// as the source. LogeraError saying what is wrong otherwise.
-void verifierCopie(const QSqlDatabase& source, const QString& copie);
-
 // Checks the connection's file and writes its compacted copy at
 // `destination`, which must not exist: the copy is written under a
-// temporary name beside it, read back by verifierCopie and only then given
-// its name, so that `destination` never holds a partial copy, even when the
-// program is stopped on the way. LogeraError on any failure, with nothing
-// left behind.
+// temporary name beside it, read back (it must pass the integrity check, be
+// a database of this program at a version it knows, and hold as many rows
+// in each table as the file) and only then given its name, so that
+// `destination` never holds a partial copy, even when the program is
+// stopped on the way. The write lock is held from the copy to its check,
+// so that no other program writes in between; a caller that opened a
+// Transaction before keeps it until its own writes. LogeraError on any
+// failure, with nothing left behind.
 void copieVerifiee(const QSqlDatabase& db, const QString& destination);
+
+// For the tests: `alterer` is called on each copy once written and before
+// it is checked (a test spoils it there, to see the check refuse it); an
+// empty function for none.
+void definirAvantVerification(std::function<void(const QString& copie)> alterer);
 
 // Compacts the connection's file in place, by the engine (the file is
 // never deleted nor renamed).
@@ -65,10 +65,15 @@ void verifierSauvegarde(const QString& fichier);
 QString cheminAvantRestauration(const QString& travail, const QDateTime& maintenant);
 
 // Puts the backup "lgr.mdb" of `dossier` in place of the working file
-// `travail`, which no connection may hold open: the backup is checked
-// first (nothing changes when it is refused), the working file kept under
-// its pre-restore name, the backup copied beside it under a temporary name,
-// checked again and renamed into place. Gives the pre-restore path.
+// `travail`, on which no connection of this process may be open: the
+// backup is checked first (nothing changes when it is refused), then
+// copied beside the working file and checked again. A sound working file
+// is copied under its pre-restore name and given the backup's content
+// under one write lock, so that what another program writes lands either
+// in the file kept or in the restored one; a damaged one (or a file that is
+// not a base of this program) is moved aside under that name; a missing one
+// is simply replaced. Gives the pre-restore path, empty when there was no
+// working file to keep.
 QString restaurer(const QString& travail, const QString& dossier, const QDateTime& maintenant);
 
 // The restore of the working file of the connection `nom`: the connection

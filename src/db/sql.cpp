@@ -4,12 +4,15 @@
 #include "dbvalues.h"
 #include "sqltranslator.h"
 
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSqlError>
 
 namespace Sql {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcSql, "logera.sql", QtCriticalMsg)
 
 // What the user is told when the file itself stands in the way (SQLite's
 // primary result codes); empty for the other failures.
@@ -28,27 +31,58 @@ QString causeFichier(int code) {
                               "d'entrée-sortie) : rien n'a été modifié.");
     case 11: // SQLITE_CORRUPT
     case 26: // SQLITE_NOTADB
-        return QStringLiteral("Le fichier de données est endommagé.");
+        return QStringLiteral("Le fichier de données est endommagé : vérifiez-le avec la "
+                              "gestion avancée de la base de données, ou restaurez une "
+                              "sauvegarde.");
     case 13: // SQLITE_FULL
-        return QStringLiteral("Le disque est plein : rien n'a été modifié.");
+        return QStringLiteral("Le disque est plein : rien n'a été modifié. Libérez de la place "
+                              "puis recommencez.");
+    case 14: // SQLITE_CANTOPEN
+        return QStringLiteral("Le fichier de données ne peut pas être ouvert : vérifiez qu'il "
+                              "existe et que vous avez le droit de l'écrire.");
     default:
         return {};
     }
 }
 
+} // namespace
+
+QString causeFrancaise(const QSqlError& erreur) {
+    const int code = erreur.nativeErrorCode().toInt();
+    const QString cause = causeFichier(code);
+    if (!cause.isEmpty())
+        return cause;
+    switch (code & 0xFF) {
+    case 7: // SQLITE_NOMEM
+        return QStringLiteral("La mémoire manque pour terminer l'opération : fermez d'autres "
+                              "programmes puis recommencez.");
+    case 18: // SQLITE_TOOBIG
+        return QStringLiteral("Une valeur est trop grande pour être enregistrée : rien n'a été "
+                              "modifié.");
+    case 19: // SQLITE_CONSTRAINT
+        return QStringLiteral("L'enregistrement contredit une règle de la base (valeur en "
+                              "double, manquante ou liée à une fiche absente) : rien n'a été "
+                              "modifié.");
+    case 20: // SQLITE_MISMATCH
+        return QStringLiteral("Une valeur n'a pas le type attendu : rien n'a été modifié.");
+    default:
+        return QStringLiteral("La base de données n'a pas pu exécuter l'opération : rien n'a été "
+                              "modifié. Si cela se reproduit, vérifiez la base avec la gestion "
+                              "avancée de la base de données.");
+    }
+}
+
+namespace {
+
+// The engine's own text and the statement go to the log (category
+// logera.sql, off unless asked for), never to the user.
 [[noreturn]] void echec(const QSqlError& erreur, const QString& instruction) {
     bool ok = false;
     int numero = erreur.nativeErrorCode().toInt(&ok);
     if (!ok || numero == 0)
         numero = NumeroErreur::Generique;
-    const QString cause = causeFichier(numero);
-    if (!cause.isEmpty())
-        throw ErreurBase(numero, cause);
-    QString texte = erreur.databaseText();
-    if (texte.isEmpty())
-        texte = erreur.driverText();
-    throw ErreurBase(numero, QStringLiteral("Erreur de la base de données : %1\nInstruction : %2")
-                                 .arg(texte, instruction));
+    qCWarning(lcSql).noquote() << erreur.text() << "--" << instruction;
+    throw ErreurBase(numero, causeFrancaise(erreur));
 }
 
 QSqlQuery executerSqlite(const QSqlDatabase& db, const QString& instruction,

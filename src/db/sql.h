@@ -3,6 +3,7 @@
 #include "common/logeraerror.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
@@ -19,6 +20,10 @@ class ErreurBase : public LogeraError {
 public:
     using LogeraError::LogeraError;
 };
+
+// What the engine's failure means for the user, in one French sentence
+// that says what to do; never the engine's own (English) text.
+QString causeFrancaise(const QSqlError& erreur);
 
 QSqlQuery executer(const QSqlDatabase& db, const QString& sqlAccess,
                    const QVariantList& valeurs = {});

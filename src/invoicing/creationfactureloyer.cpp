@@ -6,6 +6,7 @@
 #include "periodes.h"
 
 #include "benefits/recalcul.h"
+#include "common/annees.h"
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
 #include "common/moneyformat.h"
@@ -105,7 +106,7 @@ int anneeFacturee(const QSqlRecord& constantes) {
     if (annee != 0)
         return annee;
     const double lue = nombre(constantes, "Annee_en_cours");
-    if (lue < 1900 || lue > 9999 || lue != std::floor(lue))
+    if (!Annees::valide(lue))
         throw LogeraError(NumeroErreur::SaisieInvalide,
                           QStringLiteral("L'année en cours des constantes (« %1 ») n'est pas une "
                                          "année.")

@@ -170,11 +170,13 @@ int genererFacturesChauffage(const QSqlDatabase& db, int indicePeriode,
     if (!r.intervalle)
         return 0;
     const Facturation::Periode periode = periodeChauffage(r, indicePeriode);
-    const int total = personnesAChauffer(db, indicePeriode);
     QSqlQuery insertion;
     return Facturation::genererFactures(
-        db, total,
-        [&] {
+        db, options, [&] { return personnesAChauffer(db, indicePeriode); },
+        [&](int total) {
+            if (periodeChauffageFacturee(db, indicePeriode))
+                throw Facturation::DejaFacturee::periode(QStringLiteral("chauffage"),
+                                                         indicePeriode);
             Facturation::verifierNumerosManuels(db, QStringLiteral("[Factures chauffage]"), options,
                                                 Facturation::FamilleFacture::Chauffage,
                                                 indicePeriode, total);
@@ -198,10 +200,18 @@ int genererFacturesChauffage(const QSqlDatabase& db, int indicePeriode,
 qint64 creerFactureChauffageIndividuelle(const QSqlDatabase& db, qint32 codePersonnel,
                                          int indicePeriode,
                                          const Facturation::Proprietes_facture& options,
-                                         const QDate& dateFacture) {
+                                         const QDate& dateFacture, Facturation::Doublon doublon) {
     // The number is taken and the invoice stored together: no other program
-    // can take the same automatic number in between.
+    // can take the same automatic number, nor make the same invoice, in
+    // between.
     Transaction transaction(db);
+    if (doublon == Facturation::Doublon::Refuse &&
+        factureChauffageExiste(db, codePersonnel, indicePeriode))
+        throw Facturation::DejaFacturee(
+            NumeroErreur::Generique,
+            QStringLiteral("La personne de code %1 a déjà une facture de chauffage pour cette "
+                           "période : rien n'a été créé.")
+                .arg(codePersonnel));
     const ReglagesChauffage r = reglagesChauffage(db);
     QSqlQuery personne = Sql::executer(
         db, QStringLiteral("Select * from personnel where [Code personnel]=?"), {codePersonnel});

@@ -70,9 +70,10 @@ int personnesAChauffer(const QSqlDatabase& db, int indicePeriode);
 //
 // All or nothing: a person who cannot be invoiced throws
 // Facturation::FactureImpossible naming him, and no invoice of the run
-// stays. Refused before anything is written (LogeraError): an index that is
-// not a period of the interval, numbers typed by hand that would repeat an
-// existing invoice number.
+// stays. Refused before anything is written: a period that already has
+// heating invoices (Facturation::DejaFacturee, checked under the run's write
+// lock), an index that is not a period of the interval, numbers typed by
+// hand that would repeat an existing invoice number (LogeraError).
 int genererFacturesChauffage(const QSqlDatabase& db, int indicePeriode,
                              const Facturation::Proprietes_facture& options,
                              const QDate& dateFacture,
@@ -82,12 +83,15 @@ int genererFacturesChauffage(const QSqlDatabase& db, int indicePeriode,
 // by days when the occupancy covers part of the period, never by
 // fortnights. Numbered by `options` (automatic: the period's next
 // individual number); the free line of `options` when it is for him. Gives
-// the invoice's key (its row id). Any refusal or failure throws LogeraError
-// and stores nothing.
-qint64 creerFactureChauffageIndividuelle(const QSqlDatabase& db, qint32 codePersonnel,
-                                         int indicePeriode,
-                                         const Facturation::Proprietes_facture& options,
-                                         const QDate& dateFacture);
+// the invoice's key (its row id). With Doublon::Refuse, a person who
+// already has a heating invoice for the period (checked under the write
+// lock) is refused with Facturation::DejaFacturee. Any refusal or failure
+// throws LogeraError and stores nothing.
+qint64
+creerFactureChauffageIndividuelle(const QSqlDatabase& db, qint32 codePersonnel, int indicePeriode,
+                                  const Facturation::Proprietes_facture& options,
+                                  const QDate& dateFacture,
+                                  Facturation::Doublon doublon = Facturation::Doublon::Accepte);
 
 // Whether the person already has a heating invoice for this period.
 bool factureChauffageExiste(const QSqlDatabase& db, qint32 codePersonnel, int indicePeriode);

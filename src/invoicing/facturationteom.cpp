@@ -131,17 +131,17 @@ int genererFacturesTeom(const QSqlDatabase& db, const Facturation::Proprietes_fa
                         const QDate& dateFacture,
                         const std::function<void(int, int)>& progression) {
     std::optional<FacturationTeom> facturation;
-    const int total = personnesSoumises(db);
     return Facturation::genererFactures(
-        db, total,
-        [&] {
+        db, options, [&] { return personnesSoumises(db); },
+        [&](int total) {
             // Read inside the run's transaction: two runs cannot both find
             // the year without invoices.
             if (teomFacturee(db))
-                throw LogeraError(NumeroErreur::SaisieInvalide,
-                                  QStringLiteral("Les factures de TEOM de l'année ont déjà été "
-                                                 "générées : la TEOM ne se génère qu'une fois par "
-                                                 "an."));
+                throw Facturation::DejaFacturee(
+                    NumeroErreur::SaisieInvalide,
+                    QStringLiteral("Les factures de TEOM de l'année ont déjà été "
+                                   "générées : la TEOM ne se génère qu'une fois par "
+                                   "an."));
             Facturation::verifierNumerosManuels(db, TableTeom, options,
                                                 Facturation::FamilleFacture::Teom, 0, total);
             facturation.emplace(db, dateFacture);

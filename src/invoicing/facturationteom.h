@@ -35,9 +35,10 @@ int personnesSoumises(const QSqlDatabase& db);
 //
 // All or nothing: a person who cannot be invoiced (no gross rental value)
 // throws Facturation::FactureImpossible naming him, and no invoice of the
-// run stays. Refused before anything is written (LogeraError): a year that
-// already has TEOM invoices, numbers typed by hand that would repeat an
-// existing invoice number.
+// run stays. Refused before anything is written: a year that already has
+// TEOM invoices (Facturation::DejaFacturee, checked under the run's write
+// lock), numbers typed by hand that would repeat an existing invoice number
+// (LogeraError).
 int genererFacturesTeom(const QSqlDatabase& db, const Facturation::Proprietes_facture& options,
                         const QDate& dateFacture,
                         const std::function<void(int fait, int total)>& progression = {});

@@ -3,6 +3,7 @@
 #include "creationfactureloyer.h"
 #include "numerotation.h"
 #include "periodes.h"
+#include "runfactures.h"
 
 #include "benefits/calculavantages.h"
 #include "common/logeraerror.h"
@@ -81,11 +82,18 @@ float Calcul_loyer_porata(const QSqlDatabase& db, qint32 codePersonnel, int mois
 qint64 creerFactureLoyerIndividuelle(const QSqlDatabase& db, qint32 codePersonnel, int mois,
                                      const QString& loyerTexte,
                                      const Facturation::Proprietes_facture& options,
-                                     const QDate& dateFacture) {
+                                     const QDate& dateFacture, Facturation::Doublon doublon) {
     const double loyer = Saisie::nombre(loyerTexte, QStringLiteral("Montant du loyer"));
     // The number is taken and the invoice stored together: no other program
-    // can take the same automatic number in between.
+    // can take the same automatic number, nor make the same invoice, in
+    // between.
     Transaction transaction(db);
+    if (doublon == Facturation::Doublon::Refuse && factureExistePourLeMois(db, codePersonnel, mois))
+        throw Facturation::DejaFacturee(
+            NumeroErreur::Generique,
+            QStringLiteral("La personne de code %1 a déjà une facture de loyer pour ce mois-ci : "
+                           "rien n'a été créé.")
+                .arg(codePersonnel));
     const QSqlRecord p = personne(db, codePersonnel);
     FacturationLoyer facturation(db, dateFacture);
     const QString numero =

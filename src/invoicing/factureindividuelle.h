@@ -23,12 +23,15 @@ float Calcul_loyer_porata(const QSqlDatabase& db, qint32 codePersonnel, int mois
 // refused naming "Montant du loyer"), the full provision on charges and
 // garage rent, the heating of one month, the free line of `options`.
 // Numbered by `options` (automatic: the month's next individual number).
-// Gives the invoice's `Numero Auto`. Any refusal or failure throws
-// LogeraError and stores nothing.
+// Gives the invoice's `Numero Auto`. With Doublon::Refuse, a person who
+// already has a rent invoice billing days of the month (checked under the
+// write lock) is refused with Facturation::DejaFacturee. Any refusal or
+// failure throws LogeraError and stores nothing.
 qint64 creerFactureLoyerIndividuelle(const QSqlDatabase& db, qint32 codePersonnel, int mois,
                                      const QString& loyerTexte,
                                      const Facturation::Proprietes_facture& options,
-                                     const QDate& dateFacture);
+                                     const QDate& dateFacture,
+                                     Facturation::Doublon doublon = Facturation::Doublon::Accepte);
 
 // Whether one of the person's rent invoices already bills days of month
 // `mois` of the working year, whatever the interval it was made for.

@@ -53,11 +53,12 @@ int genererFacturesLoyer(const QSqlDatabase& db, int indicePeriode,
                          const Facturation::Proprietes_facture& options, const QDate& dateFacture,
                          const std::function<void(int, int)>& progression) {
     const Facturation::Periode periode = periodeDeLaBase(db, indicePeriode);
-    const int total = personnesAFacturer(db, indicePeriode);
     std::optional<FacturationLoyer> facturation;
     return Facturation::genererFactures(
-        db, total,
-        [&] {
+        db, options, [&] { return personnesAFacturer(db, indicePeriode); },
+        [&](int total) {
+            if (periodeFacturee(db, indicePeriode))
+                throw Facturation::DejaFacturee::periode(QStringLiteral("loyer"), indicePeriode);
             Facturation::verifierNumerosManuels(db, QStringLiteral("[Factures loyer]"), options,
                                                 Facturation::FamilleFacture::Loyer, indicePeriode,
                                                 total);

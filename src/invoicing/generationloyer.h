@@ -25,8 +25,10 @@ int personnesAFacturer(const QSqlDatabase& db, int indicePeriode);
 //
 // All or nothing: a person who cannot be invoiced throws Facturation::FactureImpossible
 // naming him, and no invoice of the run stays. Refused before anything is
-// written (LogeraError): an index that is not a period of the interval,
-// numbers typed by hand that would repeat an existing invoice number.
+// written: a period that already has rent invoices (Facturation::DejaFacturee,
+// checked under the run's write lock), an index that is not a period of the
+// interval, numbers typed by hand that would repeat an existing invoice
+// number (LogeraError).
 int genererFacturesLoyer(const QSqlDatabase& db, int indicePeriode,
                          const Facturation::Proprietes_facture& options, const QDate& dateFacture,
                          const std::function<void(int fait, int total)>& progression = {});

@@ -1,5 +1,6 @@
 #include "numerotation.h"
 
+#include "common/logeraerror.h"
 #include "db/sql.h"
 
 #include <QSqlQuery>
@@ -43,6 +44,12 @@ QString numeroManuelSuivant(const QString& numero, int rang) {
     const std::optional<qint64> fin = nombreEntier(premier.right(chiffres));
     if (!fin)
         return QStringLiteral("%1-%2").arg(premier).arg(rang);
+    if (*fin > std::numeric_limits<qint64>::max() - (rang - 1))
+        throw LogeraError(NumeroErreur::SaisieInvalide,
+                          QStringLiteral("Le numéro « %1 » ne peut pas être suivi de %2 autres "
+                                         "numéros : choisissez un premier numéro plus petit.")
+                              .arg(premier)
+                              .arg(rang - 1));
     // The digits keep their width: "007" is followed by "008".
     return premier.left(premier.size() - chiffres) +
            QStringLiteral("%1").arg(*fin + rang - 1, chiffres, 10, QLatin1Char('0'));

@@ -15,7 +15,8 @@ enum class FamilleFacture { Loyer, Chauffage, Teom };
 
 // The `rang`-th number (from 1) of a sequence that starts at `premier`: its
 // trailing digits counted on, keeping their width ("3-50", "3-51" …;
-// "A007", "A008" …); a number without trailing digits gets "-1", "-2" …
+// "A007", "A008" …); a number without trailing digits gets "-1", "-2" ….
+// LogeraError when the trailing number cannot be counted that far.
 QString numeroManuelSuivant(const QString& premier, int rang);
 
 // The number of the `rang`-th invoice (from 1) of a generation run for one

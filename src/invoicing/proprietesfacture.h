@@ -20,6 +20,11 @@ struct Proprietes_facture {
     bool Sous_total_loyer = false;
 };
 
+// Whether an individual invoice may be a second one for the same person and
+// period. The windows ask the user when one exists; a creation the user
+// was not asked about refuses one that another program made meanwhile.
+enum class Doublon { Refuse, Accepte };
+
 // The options of each invoice family, kept for the whole session: a dialog
 // writes them just before a run, the run reads them; a field a dialog does
 // not write keeps its previous value.

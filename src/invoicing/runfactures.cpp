@@ -28,18 +28,24 @@ void verifierNumerosManuels(const QSqlDatabase& db, const QString& table,
     }
 }
 
-int genererFactures(const QSqlDatabase& db, int total, const std::function<void()>& preparer,
+int genererFactures(const QSqlDatabase& db, const Proprietes_facture& options,
+                    const std::function<int()>& compter, const std::function<void(int)>& preparer,
                     const std::function<QSqlQuery()>& personnes,
                     const std::function<void(const QSqlRecord&, int)>& facturer,
                     const std::function<void(int, int)>& progression) {
     MessagesDifferes messages;
     Transaction transaction(db);
-    preparer();
+    const int total = compter();
+    preparer(total);
     QSqlQuery q = personnes();
+    const qint32 personneLigne = options.Ligne_libre_demandee ? options.Code_personne_ligne : 0;
+    bool ligneFacturee = personneLigne == 0;
     int rang = 0;
     while (Sql::suivant(q)) {
         const QSqlRecord p = q.record();
         ++rang;
+        if (p.value(QStringLiteral("Code personnel")).toInt() == personneLigne)
+            ligneFacturee = true;
         try {
             facturer(p, rang);
         } catch (const Sql::ErreurBase&) {
@@ -52,6 +58,13 @@ int genererFactures(const QSqlDatabase& db, int total, const std::function<void(
         if (progression)
             progression(rang, total);
     }
+    if (!ligneFacturee)
+        throw LogeraError(NumeroErreur::SaisieInvalide,
+                          QStringLiteral("La ligne libre est demandée pour la personne de code "
+                                         "%1, qui n'est pas facturée ici (aucune fiche ne porte "
+                                         "ce code, ou son occupation ne donne pas lieu à cette "
+                                         "facture) : rien n'a été créé.")
+                              .arg(personneLigne));
     transaction.valider();
     return rang;
 }

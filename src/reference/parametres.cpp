@@ -1,5 +1,6 @@
 #include "parametres.h"
 
+#include "common/annees.h"
 #include "common/logeraerror.h"
 #include "db/dbvalues.h"
 #include "db/sql.h"
@@ -7,6 +8,7 @@
 
 #include <QDate>
 #include <QMap>
+#include <QSet>
 
 namespace Parametres {
 
@@ -55,7 +57,7 @@ QVariant convertir(const Parametre& p, const QVariant& saisie) {
     case Nature::Annee:
         if (texte.trimmed().isEmpty())
             refuser(p, QStringLiteral("l'année doit être saisie."));
-        return Saisie::entier(texte, p.libelle, 1900, 9999);
+        return Saisie::entier(texte, p.libelle, Annees::Premiere, Annees::Derniere);
     case Nature::Booleen:
         return ValeursBase::versBase(booleen(p, saisie));
     case Nature::Choix:
@@ -100,12 +102,21 @@ void ecrire(const QSqlDatabase& db, const QList<Parametre>& liste,
         QVariantList valeurs;
     };
     QMap<QString, Ecriture> parTable;
+    QSet<const Parametre*> donnes;
     for (auto it = saisies.cbegin(); it != saisies.cend(); ++it) {
         const Parametre* p = trouver(liste, it.key());
         if (!p)
             throw LogeraError(
                 NumeroErreur::SaisieInvalide,
                 QStringLiteral("« %1 » n'est pas une colonne modifiable.").arg(it.key()));
+        // Two values for one column (written in different cases): which
+        // one to keep cannot be guessed.
+        if (donnes.contains(p))
+            throw LogeraError(NumeroErreur::SaisieInvalide,
+                              QStringLiteral("La colonne « %1 » est donnée deux fois : rien n'a "
+                                             "été modifié.")
+                                  .arg(p->colonne));
+        donnes.insert(p);
         Ecriture& e = parTable[p->table];
         e.affectations << QStringLiteral("[%1] = ?").arg(p->colonne);
         e.valeurs << convertir(*p, it.value());

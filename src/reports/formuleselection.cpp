@@ -1,5 +1,7 @@
 #include "formuleselection.h"
 
+#include <algorithm>
+
 namespace FormuleSelection {
 
 FormuleIncorrecte::FormuleIncorrecte(int position, const QString& raison)
@@ -9,6 +11,29 @@ FormuleIncorrecte::FormuleIncorrecte(int position, const QString& raison)
                       .arg(raison)) {}
 
 namespace {
+
+// How deep a formula may nest parentheses and NOT; how deep the condition
+// it becomes may be (each comparison, NOT, AND and OR one level); how much
+// of the engine's parser it may take (see Expression::pile). Well within
+// what the engine parses and evaluates once the report's own selection is
+// added around it, and far beyond what a person writes.
+constexpr int ImbricationMax = 50;
+constexpr int ProfondeurMax = 500;
+constexpr int PileMax = 70;
+
+// A piece of the condition, with its values in the order of its text. The
+// text of a comparison or of a chain of AND or OR is in parentheses; a NOT
+// is written before its operand.
+struct Expression {
+    QString texte;
+    QVariantList valeurs;
+    int profondeur = 1; // of the expression tree the engine builds
+    // The room the engine's parser needs for the text: one place for each
+    // parenthesis or NOT still open, two for the left operand and operator
+    // of a chain while it reads the next term. A chain therefore starts
+    // with its most demanding term.
+    int pile = 1;
+};
 
 // Reads the formula from left to right and writes the condition as it goes.
 class Lecteur {
@@ -20,13 +45,11 @@ public:
         espaces();
         if (fin())
             return {};
-        Condition c;
-        c.texte = ou();
+        const Expression e = ou();
         espaces();
         if (!fin())
             erreur(QStringLiteral("« %1 » est en trop").arg(m_f.mid(m_i, 20)));
-        c.valeurs = m_valeurs;
-        return c;
+        return {e.texte, e.valeurs};
     }
 
 private:
@@ -57,50 +80,108 @@ private:
         return true;
     }
 
-    QString ou() {
-        QString s = et();
-        while (motCle("OR"))
-            s = QStringLiteral("(%1 OR %2)").arg(s, et());
-        return s;
+    // Counts one more level of parentheses or NOT around what follows.
+    void entrer() {
+        if (++m_imbrication > ImbricationMax)
+            erreur(QStringLiteral("trop de parenthèses ou de NOT imbriqués (%1 au plus)")
+                       .arg(ImbricationMax));
     }
 
-    QString et() {
-        QString s = non();
-        while (motCle("AND"))
-            s = QStringLiteral("(%1 AND %2)").arg(s, non());
-        return s;
+    // The terms `lire` gives while `op` joins them: "(a OP b OP c)", one
+    // level deeper than its deepest term for each term that follows, its
+    // most demanding term first (AND and OR do not depend on the order).
+    template <typename Lire> Expression chaine(const char* op, Lire lire) {
+        QList<Expression> termes{lire()};
+        int profondeur = termes.first().profondeur;
+        while (motCle(op)) {
+            termes << lire();
+            profondeur = std::max(profondeur, termes.last().profondeur) + 1;
+            if (profondeur > ProfondeurMax)
+                erreur(QStringLiteral("la formule est trop longue ou trop imbriquée (%1 niveaux "
+                                      "de conditions au plus)")
+                           .arg(ProfondeurMax));
+        }
+        if (termes.size() == 1)
+            return termes.first();
+        std::stable_sort(termes.begin(), termes.end(),
+                         [](const Expression& a, const Expression& b) { return a.pile > b.pile; });
+        Expression e;
+        e.profondeur = profondeur;
+        QStringList textes;
+        int suivants = 0;
+        for (const Expression& t : termes) {
+            textes << t.texte;
+            e.valeurs << t.valeurs;
+            if (&t != &termes.first())
+                suivants = std::max(suivants, t.pile + 2);
+        }
+        e.texte = u'(' + textes.join(u' ' + QLatin1String(op) + u' ') + u')';
+        e.pile = 1 + std::max(termes.first().pile, suivants);
+        verifierPile(e);
+        return e;
     }
 
-    QString non() {
-        if (motCle("NOT"))
-            return QStringLiteral("(NOT %1)").arg(non());
-        return primaire();
+    void verifierPile(const Expression& e) const {
+        if (e.pile > PileMax)
+            erreur(QStringLiteral("trop de parenthèses ou de NOT imbriqués"));
     }
 
-    QString primaire() {
+    Expression ou() {
+        return chaine("OR", [this] { return et(); });
+    }
+
+    Expression et() {
+        return chaine("AND", [this] { return non(); });
+    }
+
+    Expression non() {
+        espaces();
+        if (motCourant().compare(QLatin1String("NOT"), Qt::CaseInsensitive) != 0)
+            return primaire();
+        entrer();
+        motCle("NOT");
+        Expression e = non();
+        --m_imbrication;
+        e.texte.prepend(QStringLiteral("NOT "));
+        ++e.profondeur;
+        ++e.pile;
+        verifierPile(e);
+        return e;
+    }
+
+    Expression primaire() {
         espaces();
         if (fin())
             erreur(QStringLiteral("une condition est attendue"));
         if (m_f[m_i] == u'(') {
+            entrer();
             ++m_i;
-            const QString s = ou();
+            const Expression e = ou();
             espaces();
             if (fin() || m_f[m_i] != u')')
                 erreur(QStringLiteral("une parenthèse fermante est attendue"));
             ++m_i;
-            return QStringLiteral("(%1)").arg(s);
+            --m_imbrication;
+            // Already in parentheses, or a NOT, which binds tighter than
+            // AND and OR.
+            return e;
         }
+        // "(a op b)": the parenthesis, a and the operator wait while b is
+        // read.
+        Expression e{{}, {}, 2, 4};
         bool champ = false;
-        const QString gauche = operande(champ);
+        const QString gauche = operande(champ, e.valeurs);
         const QString op = operateur();
         if (op.isEmpty()) {
             // A yes/no field alone holds when it is true.
             if (!champ)
                 erreur(QStringLiteral("un opérateur de comparaison est attendu"));
-            return QStringLiteral("(%1 <> 0)").arg(gauche);
+            e.texte = QStringLiteral("(%1 <> 0)").arg(gauche);
+            return e;
         }
         bool champDroit = false;
-        return QStringLiteral("(%1 %2 %3)").arg(gauche, op, operande(champDroit));
+        e.texte = QStringLiteral("(%1 %2 %3)").arg(gauche, op, operande(champDroit, e.valeurs));
+        return e;
     }
 
     QString operateur() {
@@ -115,7 +196,8 @@ private:
         return {};
     }
 
-    QString operande(bool& champ) {
+    // A field, or a value added to `valeurs` and written "?".
+    QString operande(bool& champ, QVariantList& valeurs) {
         espaces();
         if (fin())
             erreur(QStringLiteral("une valeur ou un champ est attendu"));
@@ -123,6 +205,10 @@ private:
         champ = c == u'{';
         if (champ)
             return colonne();
+        const auto valeur = [&](const QVariant& v) {
+            valeurs << v;
+            return QStringLiteral("?");
+        };
         if (c == u'\'' || c == u'"')
             return valeur(texte(c));
         if (c.isDigit() || c == u'-' || c == u'.')
@@ -132,11 +218,6 @@ private:
         if (motCle("false"))
             return valeur(0);
         erreur(QStringLiteral("« %1 » n'est ni un champ ni une valeur").arg(m_f.mid(m_i, 20)));
-    }
-
-    QString valeur(const QVariant& v) {
-        m_valeurs << v;
-        return QStringLiteral("?");
     }
 
     QString colonne() {
@@ -212,7 +293,7 @@ private:
     const QString& m_source;
     const QStringList& m_colonnes;
     qsizetype m_i = 0;
-    QVariantList m_valeurs;
+    int m_imbrication = 0;
 };
 
 } // namespace

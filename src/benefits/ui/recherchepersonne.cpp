@@ -139,7 +139,7 @@ int Recherche_personne::remplir() {
         "Personnel WHERE Nom LIKE ? ESCAPE '\\' ORDER BY Nom"));
     q.addBindValue(motifDebut(m_nom->text()));
     if (!q.exec()) {
-        afficherErreurStandard(NumeroErreur::Generique, q.lastError().text(),
+        afficherErreurStandard(NumeroErreur::Generique, Sql::causeFrancaise(q.lastError()),
                                QStringLiteral("Recherche_Click"), Module);
         return 0;
     }

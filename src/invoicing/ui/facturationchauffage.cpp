@@ -3,6 +3,7 @@
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
 #include "common/ui/fenetreenfant.h"
+#include "common/ui/progression.h"
 #include "db/sql.h"
 #include "invoicing/facturationchauffage.h"
 #include "invoicing/runfactures.h"
@@ -11,7 +12,6 @@
 #include "invoicing/ui/proprietefacturechauffageindividuelle.h"
 #include "reports/formulesimpression.h"
 #include "reports/ui/impression.h"
-#include "common/ui/progression.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -90,11 +90,14 @@ void Facturation_chauffage::Generer_Click() {
                                             "l'année, vous devez d'abord choisir un mois.")));
         return;
     }
-    if (Declarations::periodeChauffageFacturee(m_db, indice)) {
+    const auto dejaGeneree = [&] {
         afficher(information(QStringLiteral("Génération de factures"),
                              QStringLiteral("Les factures pour la periode de ") + periode +
                                  QStringLiteral(" ont déjà été générées.")));
         montrerPeriode(indice, QStringLiteral("Factures pour la période de ") + periode);
+    };
+    if (Declarations::periodeChauffageFacturee(m_db, indice)) {
+        dejaGeneree();
         return;
     }
     const std::optional<int> nombre =
@@ -106,7 +109,8 @@ void Facturation_chauffage::Generer_Click() {
                               return Declarations::genererFacturesChauffage(
                                   m_db, indice, Facturation::Proprietes_chauffage(),
                                   QDate::currentDate(), progression);
-                          }});
+                          },
+                          dejaGeneree});
     if (!nombre)
         return;
     afficher(information(QStringLiteral("Génération terminée"),

@@ -3,6 +3,7 @@
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
 #include "common/ui/fenetreenfant.h"
+#include "common/ui/progression.h"
 #include "db/sql.h"
 #include "invoicing/facturesloyer.h"
 #include "invoicing/generationloyer.h"
@@ -13,7 +14,6 @@
 #include "invoicing/ui/proprietefactureloyerindividuelle.h"
 #include "reports/ui/impression.h"
 #include "reports/ui/optionsimpression.h"
-#include "common/ui/progression.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -77,10 +77,13 @@ void Facturation_loyer::Generer_Click() {
                                             "l'année, vous devez d'abord choisir une période.")));
         return;
     }
-    if (Declarations::periodeFacturee(m_db, indice)) {
+    const auto dejaGeneree = [&] {
         afficher(information(QStringLiteral("Génération de factures"),
                              QStringLiteral("Les factures pour la période de ") + periode +
                                  QStringLiteral(" ont déjà été générées.")));
+    };
+    if (Declarations::periodeFacturee(m_db, indice)) {
+        dejaGeneree();
         montrerPeriode(indice, QStringLiteral("Factures pour la période de ") + periode);
         return;
     }
@@ -91,7 +94,8 @@ void Facturation_loyer::Generer_Click() {
          [&](const std::function<void(int, int)>& progression) {
              return Declarations::genererFacturesLoyer(
                  m_db, indice, Facturation::Proprietes_loyer(), QDate::currentDate(), progression);
-         }});
+         },
+         dejaGeneree});
     if (!nombre) {
         montrerPeriode(indice, QStringLiteral("Factures pour la période de ") + periode);
         return;

@@ -3,13 +3,13 @@
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
 #include "common/ui/fenetreenfant.h"
+#include "common/ui/progression.h"
 #include "invoicing/facturationteom.h"
 #include "invoicing/runfactures.h"
 #include "invoicing/ui/detailfactureteom.h"
 #include "invoicing/ui/proprietefacture.h"
 #include "invoicing/ui/proprietefactureteomindividuelle.h"
 #include "reports/ui/impression.h"
-#include "common/ui/progression.h"
 
 #include <QDate>
 #include <QLabel>
@@ -82,15 +82,21 @@ void Facturation_teom::rafraichir() {
 
 void Facturation_teom::Generer_Click() {
     const std::optional<int> nombre = lancerGeneration(
-        {ProprieteFacture::Famille::Teom, QStringLiteral("Génération des factures de TEOM"), true,
+        {ProprieteFacture::Famille::Teom,
+         QStringLiteral("Génération des factures de TEOM"),
+         true,
          [this] { return Declarations::personnesSoumises(m_db); },
          QStringLiteral("Il n'y a aucune facture à générer."),
          [this](const std::function<void(int, int)>& progression) {
              return Declarations::genererFacturesTeom(m_db, Facturation::Proprietes_teom(),
                                                       QDate::currentDate(), progression);
-         }});
-    if (!nombre)
+         },
+         {}});
+    if (!nombre) {
+        // Another program may have generated the year meanwhile.
+        rafraichir();
         return;
+    }
     afficher(information(QStringLiteral("Génération terminée"),
                          QStringLiteral("%1 factures ont été générées.").arg(*nombre)));
     rafraichir();

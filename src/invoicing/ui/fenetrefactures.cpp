@@ -132,6 +132,12 @@ std::optional<int> FenetreFactures::lancerGeneration(const Generation& g) {
                                e.description() + QStringLiteral("\nAucune facture n'a été créée."),
                                QStringLiteral("Generer_Click"), objectName(), e.personne);
         return std::nullopt;
+    } catch (const Facturation::DejaFacturee& e) {
+        if (g.dejaGeneree)
+            g.dejaGeneree();
+        else
+            afficher(information(QStringLiteral("Génération de factures"), e.description()));
+        return std::nullopt;
     }
 }
 

@@ -97,6 +97,10 @@ protected:
         std::function<int()> compter;
         QString aucune; // the message when nobody is to be invoiced
         std::function<int(const std::function<void(int, int)>&)> generer;
+        // Tells the user that the period already has its invoices (found by
+        // the run itself when another program made them meanwhile); empty:
+        // the run's own refusal in an information box.
+        std::function<void()> dejaGeneree;
     };
     std::optional<int> lancerGeneration(const Generation& generation);
     // Shows the invoices of one period under a caption of its own (after a

@@ -86,17 +86,18 @@ void Propriete_facture_chauffage_individuelle::Continuer_Click() {
     Ok |= creerFactureIndividuelle(
         m_cadres, code, Facturation::Proprietes_chauffage(), Module,
         [&](const Facturation::Proprietes_facture& options) {
-            if (Declarations::factureChauffageExiste(m_db, code, periode) &&
-                afficher(
-                    question(Titre, QStringLiteral("%1 a déjà une facture de chauffage pour cette "
-                                                   "période (%2).\nVoulez-vous en créer une "
-                                                   "autre ?")
-                                        .arg(m_personnes->selectedItems().first()->text(),
-                                             m_periodes->selectedItems().first()->text()))) !=
-                    Message::Reponse::Oui)
+            const bool existe = Declarations::factureChauffageExiste(m_db, code, periode);
+            if (existe && afficher(question(
+                              Titre, QStringLiteral("%1 a déjà une facture de chauffage pour cette "
+                                                    "période (%2).\nVoulez-vous en créer une "
+                                                    "autre ?")
+                                         .arg(m_personnes->selectedItems().first()->text(),
+                                              m_periodes->selectedItems().first()->text()))) !=
+                              Message::Reponse::Oui)
                 return false;
-            Declarations::creerFactureChauffageIndividuelle(m_db, code, periode, options,
-                                                            QDate::currentDate());
+            Declarations::creerFactureChauffageIndividuelle(
+                m_db, code, periode, options, QDate::currentDate(),
+                existe ? Facturation::Doublon::Accepte : Facturation::Doublon::Refuse);
             return true;
         });
 }

@@ -121,7 +121,8 @@ void Propriete_facture_loyer_individuelle::Continuer_Click() {
     Ok |= creerFactureIndividuelle(
         m_cadres, code, Facturation::Proprietes_loyer(), Module,
         [&](const Facturation::Proprietes_facture& options) {
-            if (Declarations::factureExistePourLeMois(m_db, code, mois) &&
+            const bool existe = Declarations::factureExistePourLeMois(m_db, code, mois);
+            if (existe &&
                 afficher(question(Titre, QStringLiteral("%1 a déjà une facture de loyer pour ce "
                                                         "mois-ci (%2).\nVoulez-vous en créer une "
                                                         "autre ?")
@@ -129,8 +130,9 @@ void Propriete_facture_loyer_individuelle::Continuer_Click() {
                                                   m_mois->currentItem()->text()))) !=
                     Message::Reponse::Oui)
                 return false;
-            Declarations::creerFactureLoyerIndividuelle(m_db, code, mois, m_loyer->text(), options,
-                                                        QDate::currentDate());
+            Declarations::creerFactureLoyerIndividuelle(
+                m_db, code, mois, m_loyer->text(), options, QDate::currentDate(),
+                existe ? Facturation::Doublon::Accepte : Facturation::Doublon::Refuse);
             return true;
         });
 }

@@ -1,5 +1,6 @@
 #include "miseenpage.h"
 
+#include "common/causesysteme.h"
 #include "common/logeraerror.h"
 #include "reports/partiesdocument.h"
 
@@ -95,9 +96,10 @@ int dessiner(const DocumentEtat& document, QPagedPaintDevice& appareil,
 void ecrirePdf(const DocumentEtat& document, const QString& chemin) {
     QSaveFile fichier(chemin);
     if (!fichier.open(QIODevice::WriteOnly))
-        throw LogeraError(NumeroErreur::Generique,
-                          QStringLiteral("Impossible d'écrire le fichier « %1 » : %2")
-                              .arg(QDir::toNativeSeparators(chemin), fichier.errorString()));
+        throw LogeraError(
+            NumeroErreur::Generique,
+            QStringLiteral("Impossible d'écrire le fichier « %1 » : %2.")
+                .arg(QDir::toNativeSeparators(chemin), CauseSysteme::fichier(fichier)));
     {
         QPdfWriter pdf(&fichier);
         pdf.setResolution(300);
@@ -106,9 +108,10 @@ void ecrirePdf(const DocumentEtat& document, const QString& chemin) {
         dessiner(document, pdf);
     } // the writer finishes the file when it goes
     if (!fichier.commit())
-        throw LogeraError(NumeroErreur::Generique,
-                          QStringLiteral("Impossible d'écrire le fichier « %1 » : %2")
-                              .arg(QDir::toNativeSeparators(chemin), fichier.errorString()));
+        throw LogeraError(
+            NumeroErreur::Generique,
+            QStringLiteral("Impossible d'écrire le fichier « %1 » : %2.")
+                .arg(QDir::toNativeSeparators(chemin), CauseSysteme::fichier(fichier)));
 }
 
 } // namespace Etats
