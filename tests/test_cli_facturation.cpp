@@ -193,6 +193,9 @@ TEST_F(CliFacturation, WordsAvecCentimes) {
     // One decimal digit is tens of cents; a third one is ignored.
     montants << QStringLiteral("12.5") << QStringLiteral("12.345") << QStringLiteral("7.009");
     attendus << montantAttendu(12, 50) << montantAttendu(12, 34) << montantAttendu(7, 0);
+    // The decimal comma, as the user writes it.
+    montants << QStringLiteral("1,5") << QStringLiteral("12,34");
+    attendus << montantAttendu(1, 50) << montantAttendu(12, 34);
     verifierMots(montants, attendus);
 }
 
@@ -220,7 +223,6 @@ TEST_F(CliFacturation, WordsRefuseSansRienEcrire) {
         QStringList arguments;
     } cas[] = {
         {"aucun_montant", {}},
-        {"virgule_decimale", {QStringLiteral("3"), QStringLiteral("1,5")}},
         {"texte", {QStringLiteral("3"), QStringLiteral("douze")}},
         {"mille_milliards", {QStringLiteral("3"), QStringLiteral("1000000000000")}},
         {"option_inconnue",

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -133,9 +134,11 @@ TEST_F(CliRapport, EcritUnPdfLisible) {
           QStringLiteral("{Decompte_des_prestations_servies.Attribut}<=0")},
          {QStringLiteral("Etat des sommes dues au titre des charges"),
           QStringLiteral("Collège Jean Jaurès"), QStringLiteral("M. BONNET Christophe"),
+          // Services with heating, provisions without the December
+          // regularisation, and their difference: the regularisation itself.
           QStringLiteral("3 100,37 €"), QStringLiteral("Total général (4 personnes)"),
-          QStringLiteral("12 607,88 €"), QStringLiteral("2 390,36 €"), QStringLiteral("-710,01 €"),
-          QStringLiteral("Reste dû : -4 117,99 €")},
+          QStringLiteral("Prestations : 12 607,87 €"), QStringLiteral("Provisions : 2 867,15 €"),
+          QStringLiteral("2 508,57 €"), QStringLiteral("Reste dû : 9 740,72 €")},
          {QStringLiteral("ANDRÉ")}},
         {"liste des personnels",
          {QStringLiteral("16")},
@@ -169,12 +172,16 @@ TEST_F(CliRapport, EcritUnPdfLisible) {
         {"quittances de mars",
          {QStringLiteral("15"), QStringLiteral("--formule"),
           QStringLiteral("{Etat_quittance_loyer.Mois}=3")},
-         {QStringLiteral("QUITTANCE DE LOYER"), QStringLiteral("Impression des quittances"),
-          QStringLiteral("Lycée Victor Hugo"), QStringLiteral("M. LEFÈVRE Éric"),
-          QStringLiteral("686,82 €"), QStringLiteral("six cent quatre-vingt-six Euros"),
+         // Money received only: a part payment gets a receipt of what was
+         // paid that says what remains due, a settled invoice its receipt.
+         {QStringLiteral("QUITTANCE DE LOYER"), QStringLiteral("REÇU D'ACOMPTE"),
+          QStringLiteral("Impression des quittances"), QStringLiteral("Lycée Victor Hugo"),
+          QStringLiteral("M. LEFÈVRE Éric"), QStringLiteral("la somme de 281,00 €"),
+          QStringLiteral("deux cent quatre-vingt-un Euros"), QStringLiteral("405,82 €"),
           QStringLiteral("Règlement reçu le 15/03/%1 par").arg(annee()),
+          QStringLiteral("la somme de 953,07 €"), QStringLiteral("Total acquitté"),
           QStringLiteral("Page 4 / 4")},
-         {QStringLiteral("Page 5")}},
+         {QStringLiteral("Page 5"), QStringLiteral("la somme de 686,82 €")}},
         {"récapitulatif des loyers",
          {QStringLiteral("13")},
          {QStringLiteral("Récapitulatif des factures de loyer"),
@@ -394,6 +401,42 @@ struct CasEchec {
 };
 
 // A refused report leaves no file, not even a partial one.
+// A register of many persons: no person's row is shared between two pages
+// (each row prints "du …" and "au …" on two lines, always on one page),
+// and the declaration keeps its grand total whole.
+TEST_F(CliRapport, LesLignesDesRegistresRestentEntieresSurUnePage) {
+    const QString base = fichier(QStringLiteral("registres.mdb"));
+    ASSERT_EQ(lancer({QStringLiteral("demo"), base, QStringLiteral("--persons"),
+                      QStringLiteral("140"), QStringLiteral("--annee"), QString::number(annee())})
+                  .code,
+              0);
+    static const QRegularExpression du(QStringLiteral("\\bdu \\d\\d/\\d\\d/\\d{4}"));
+    static const QRegularExpression au(QStringLiteral("\\bau \\d\\d/\\d\\d/\\d{4}"));
+    for (const char* numero : {"2", "3", "4"}) {
+        SCOPED_TRACE(numero);
+        const QString pdf = fichier(QStringLiteral("registre-%1.pdf").arg(QLatin1String(numero)));
+        const Sortie s = lancer({QStringLiteral("report"), base, QString::fromLatin1(numero),
+                                 QStringLiteral("--pdf"), pdf});
+        ASSERT_EQ(s.code, 0) << s.erreurs.toStdString();
+        int pages = 0;
+        for (int page = 1;; ++page) {
+            QProcess p;
+            p.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                     QString::number(page), pdf, QStringLiteral("-")});
+            p.waitForFinished(60000);
+            if (p.exitCode() != 0)
+                break;
+            const QString t = QString::fromUtf8(p.readAllStandardOutput());
+            if (t.trimmed().isEmpty())
+                break;
+            ++pages;
+            EXPECT_EQ(t.count(du), t.count(au)) << "page " << page;
+        }
+        EXPECT_GT(pages, 3);
+    }
+}
+
 TEST_F(CliRapport, UnEchecNeLaisseAucunFichier) {
     const CasEchec cas[] = {
         {"numéro 0", {QStringLiteral("0")}, "n'existe pas"},

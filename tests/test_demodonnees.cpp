@@ -162,17 +162,20 @@ TEST_F(Demo, MontantsDesFactures) {
         EXPECT_EQ(date(f, "fin"), fin);
         const double jours = debut.daysTo(fin) + 1;
         const double n = premier.daysTo(dernier) + 1;
-        EXPECT_NEAR(nombre(f, "Loyer"), jours * nombre(f, "LoyerMensuel") / n, 1e-3);
-        double charge = jours * nombre(f, "ChargeMensuelle") / n;
+        // Each line to the cent.
+        const auto centimes = [](double v) { return std::round(v * 100) / 100; };
+        EXPECT_NEAR(nombre(f, "Loyer"), centimes(jours * nombre(f, "LoyerMensuel") / n), 0.0051);
+        double charge = centimes(jours * nombre(f, "ChargeMensuelle") / n);
         if (date(f, "Depart") <= dernier) {
-            charge =
-                Declarations::Calcul_prestation_reelle(s_base->db(), code) - chargesAvant[code];
+            charge = centimes(Declarations::Calcul_prestation_reelle(s_base->db(), code)) -
+                     centimes(chargesAvant[code]);
             ++regularisees;
         }
-        EXPECT_NEAR(nombre(f, "Montant charge"), charge, 1e-3) << code;
+        EXPECT_NEAR(nombre(f, "Montant charge"), charge, 0.0051) << code;
         chargesAvant[code] += nombre(f, "Montant charge");
-        const double total = std::round((nombre(f, "Loyer") + charge) * 100) / 100;
-        EXPECT_NEAR(nombre(f, "Total"), total, 0.011) << code;
+        // The total is the sum of the lines stored.
+        EXPECT_NEAR(nombre(f, "Total"), nombre(f, "Loyer") + nombre(f, "Montant charge"), 1e-9)
+            << code;
         EXPECT_EQ(f.value(QStringLiteral("Loyer lettre")).toString(),
                   Declarations::montantEnLettres(nombre(f, "Total"), QStringLiteral("€")));
     }

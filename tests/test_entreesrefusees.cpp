@@ -103,6 +103,108 @@ TEST(EntreesRefusees, UnePhraseFrancaiseEtRienDEcrit) {
     }
 }
 
+// An empty rate or amount would give invoices of nothing: the run stops,
+// naming the person (with his code) or the setting, and nothing is
+// written; once the value is there, the run goes through.
+TEST(EntreesRefusees, TauxManquantsArretentLaGeneration) {
+    BaseTemporaire base(30, 2024);
+    const auto executer = [&](const QString& sql) { Sql::executer(base.db(), sql); };
+    executer(QStringLiteral("UPDATE Personnel SET Attribut = 0, soumis_teom = -1, Radiateur = 2"));
+    const qint32 code =
+        Sql::valeur(base.db(), QStringLiteral("SELECT Min([Code personnel]) FROM Personnel"))
+            .toInt();
+    const QString qui = Sql::valeur(base.db(),
+                                    QStringLiteral("SELECT Nom || ' ' || Prénom || ' "
+                                                   "(code ' || [Code personnel] || "
+                                                   "')' FROM Personnel WHERE [Code "
+                                                   "personnel] = ?"),
+                                    {code})
+                            .toString();
+    const struct {
+        const char* nom;
+        QString vider;
+        QString remettre;
+        QStringList arguments;
+        QString message;
+    } cas[] = {
+        {"loyer",
+         QStringLiteral("UPDATE Personnel SET Loyer = NULL WHERE [Code personnel] = %1").arg(code),
+         QStringLiteral("UPDATE Personnel SET Loyer = 300"),
+         {QStringLiteral("generate-rent"), QStringLiteral("--period"), QStringLiteral("2")},
+         QStringLiteral("Loyer manquant pour %1").arg(qui)},
+        {"provision_sur_charges",
+         QStringLiteral("UPDATE Personnel SET Charge = NULL WHERE [Code personnel] = %1").arg(code),
+         QStringLiteral("UPDATE Personnel SET Charge = 30"),
+         {QStringLiteral("generate-rent"), QStringLiteral("--period"), QStringLiteral("3")},
+         QStringLiteral("Charge manquante pour %1").arg(qui)},
+        {"etablissement_inconnu",
+         QStringLiteral("UPDATE Personnel SET Etablissement = 999, Adresse_appartement = NULL "
+                        "WHERE [Code personnel] = %1")
+             .arg(code),
+         QStringLiteral("UPDATE Personnel SET Etablissement = 1 WHERE Etablissement = 999"),
+         {QStringLiteral("generate-rent"), QStringLiteral("--period"), QStringLiteral("4")},
+         QStringLiteral("le code « 999 », celui de %1").arg(qui)},
+        {"tarif_du_chauffage",
+         QStringLiteral("UPDATE Constantes SET [Tarif chauffage] = NULL"),
+         QStringLiteral("UPDATE Constantes SET [Tarif chauffage] = 450"),
+         {QStringLiteral("generate-heating"), QStringLiteral("--period"), QStringLiteral("2")},
+         QStringLiteral("Le tarif du chauffage n'est pas renseigné")},
+        {"taxe_teom",
+         QStringLiteral("UPDATE Constantes SET [Taxe TEOM] = NULL"),
+         QStringLiteral("UPDATE Constantes SET [Taxe TEOM] = 0.0952"),
+         {QStringLiteral("generate-teom")},
+         QStringLiteral("La taxe TEOM n'est pas renseignée")},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        executer(c.vider);
+        QStringList arguments = c.arguments;
+        arguments.insert(1, base.chemin());
+        const QByteArray avant = empreinte(base.chemin());
+        const Lancement refus = lancer(base.dossier(), arguments);
+        EXPECT_EQ(refus.code, 1) << refus.erreurs.toStdString();
+        EXPECT_TRUE(refus.erreurs.contains(c.message)) << refus.erreurs.toStdString();
+        EXPECT_EQ(empreinte(base.chemin()), avant);
+        executer(c.remettre);
+        const Lancement apres = lancer(base.dossier(), arguments);
+        EXPECT_EQ(apres.code, 0) << apres.erreurs.toStdString();
+    }
+    // No invoice of nothing was made.
+    EXPECT_EQ(Sql::valeur(base.db(), QStringLiteral("SELECT Count(*) FROM [Factures TEOM] WHERE "
+                                                    "[Montant TEOM] = 0"))
+                  .toInt(),
+              0);
+}
+
+// The options of the generation verbs: a number typed by hand that is
+// empty is refused; a free line's amount takes the decimal comma.
+TEST(EntreesRefusees, NumeroVideEtLigneLibreALaFrancaise) {
+    BaseTemporaire base(10, 2024);
+    Sql::executer(base.db(), QStringLiteral("UPDATE Personnel SET Attribut = 0"));
+    for (const char* numero : {"", "   "}) {
+        const QByteArray avant = empreinte(base.chemin());
+        const Lancement l =
+            lancer(base.dossier(),
+                   {QStringLiteral("generate-rent"), base.chemin(), QStringLiteral("--period"),
+                    QStringLiteral("2"), QStringLiteral("--numero"), QString::fromUtf8(numero)});
+        EXPECT_EQ(l.code, 1) << numero;
+        EXPECT_TRUE(l.erreurs.contains(QStringLiteral("un numéro vide n'en est pas un")))
+            << l.erreurs.toStdString();
+        EXPECT_EQ(empreinte(base.chemin()), avant);
+    }
+    const Lancement l = lancer(base.dossier(), {QStringLiteral("generate-rent"), base.chemin(),
+                                                QStringLiteral("--period"), QStringLiteral("2"),
+                                                QStringLiteral("--ligne-libre"),
+                                                QStringLiteral("Remise"), QStringLiteral("12,50")});
+    ASSERT_EQ(l.code, 0) << l.erreurs.toStdString();
+    EXPECT_EQ(Sql::valeur(base.db(), QStringLiteral("SELECT Count(*) FROM [Factures loyer] WHERE "
+                                                    "[Montant libre] <> 12.5"))
+                  .toInt(),
+              0);
+    EXPECT_GT(
+        Sql::valeur(base.db(), QStringLiteral("SELECT Count(*) FROM [Factures loyer]")).toInt(), 0);
+}
+
 // A file that grows past the room it has is told in French, whatever the
 // statement that met it.
 TEST(EntreesRefusees, DisquePleinEnFrancais) {

@@ -110,8 +110,8 @@ TEST_F(Etats_, LeContexteDonneLesValeursMisesEnForme) {
     Sql::executer(base.db(),
                   QStringLiteral("UPDATE [Factures loyer] SET Loyer = 1234.5, [Montant charge] = "
                                  "10.25, [Montant chauffage] = 0, [Montant libre] = 0, "
-                                 "Loyer_garage = 0, Debut = '2026-03-01', fin = '2026-03-31' "
-                                 "WHERE [Numero facture] = '3-1'"));
+                                 "Loyer_garage = 0, Total = 1244.75, Debut = '2026-03-01', fin "
+                                 "= '2026-03-31' WHERE [Numero facture] = '3-1'"));
     modele(QStringLiteral("Facture du loyer"),
            "{{titre}}|{{date_edition}}|{{nombre_lignes}}|{{#lignes}}{{Loyer}}|{{Loyer_monnaie}}|"
            "{{Debut}}|{{Total_monnaie}}|{{Mois}}|{{^Montant_chauffage_non_nul}}sans chauffage"

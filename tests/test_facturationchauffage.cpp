@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -150,6 +151,33 @@ TEST(MontantChauffage, EtapesDuCalcul) {
          {2023, 7, 31},
          0,
          1e-9},
+        // Arrival on 10 March: the first fortnight counts its 5 days
+        // (15 - 10) ÷ 12, the second whole: 1 + 5/12 fortnights,
+        // 120 × 5 × (17/12 ÷ 12) = 70,83.
+        {"quinzaines_arrivee_en_cours_de_mois",
+         2023,
+         Intervalle::Mensuel,
+         3,
+         {2023, 3, 10},
+         {2023, 12, 31},
+         true,
+         {2023, 3, 10},
+         {2023, 3, 31},
+         T * R * (17.0 / 12) / 12,
+         1e-4},
+        // Departure on 20 November: the first fortnight whole, the second
+        // its 4 days (20 - 16) ÷ 12: 120 × 5 × (16/12 ÷ 12) = 66,67.
+        {"quinzaines_depart_en_cours_de_mois",
+         2023,
+         Intervalle::Mensuel,
+         11,
+         {2023, 1, 1},
+         {2023, 11, 20},
+         true,
+         {2023, 11, 1},
+         {2023, 11, 20},
+         T * R * (16.0 / 12) / 12,
+         1e-4},
         {"quinzaines_premier_trimestre",
          2023,
          Intervalle::Trimestriel,
@@ -273,7 +301,8 @@ TEST_F(GenerationChauffage, FactureLesOccupantsChauffesDeLaPeriode) {
     options.Montant_ligne_saisi = 10;
     EXPECT_EQ(genererFacturesChauffage(base.db(), 3, options, QDate(2023, 3, 2)), 2);
     EXPECT_EQ(factures(), (QStringList{QStringLiteral("3-1 %1 3 50.0000").arg(annee),
-                                       QStringLiteral("3-2 %1 3 27.9452").arg(arrivee)}));
+                                       // 17 days of 600 a year: stored to the cent.
+                                       QStringLiteral("3-2 %1 3 27.9500").arg(arrivee)}));
     EXPECT_TRUE(periodeChauffageFacturee(base.db(), 3));
 
     const QSqlRecord f = facture(2);
@@ -325,6 +354,29 @@ TEST_F(GenerationChauffage, QuinzainesPourLaGenerationSeulement) {
               QStringLiteral("1-2"));
 }
 
+// By fortnights, an arrival and a departure within the period: each
+// invoice covers the fortnights the occupancy touches, stored to the cent
+// (amounts worked out by hand above: 70,83 and 66,67).
+TEST_F(GenerationChauffage, QuinzainesPourUneArriveeEtUnDepartEnCoursDePeriode) {
+    const qint32 arrivee = personne("ARRIVEE", {2023, 3, 10}, {2023, 12, 31});
+    const qint32 depart = personne("DEPART", {2023, 1, 1}, {2023, 11, 20});
+    reglages("Mensuel", true);
+    ASSERT_EQ(genererFacturesChauffage(base.db(), 3, {}, QDate(2023, 3, 2)), 2);
+    ASSERT_EQ(genererFacturesChauffage(base.db(), 11, {}, QDate(2023, 11, 2)), 2);
+    EXPECT_EQ(factures(), (QStringList{QStringLiteral("3-1 %1 3 70.8300").arg(arrivee),
+                                       QStringLiteral("3-2 %1 3 100.0000").arg(depart),
+                                       QStringLiteral("11-1 %1 11 100.0000").arg(arrivee),
+                                       QStringLiteral("11-2 %1 11 66.6700").arg(depart)}));
+    const QSqlRecord f = facture(
+        Sql::valeur(base.db(), QStringLiteral("SELECT rowid FROM [Factures chauffage] WHERE "
+                                              "[Numero facture] = '11-2'"))
+            .toLongLong());
+    EXPECT_EQ(ValeursBase::date(f.value(QStringLiteral("Debut"))), QDate(2023, 11, 1));
+    EXPECT_EQ(ValeursBase::date(f.value(QStringLiteral("Fin"))), QDate(2023, 11, 20));
+    EXPECT_EQ(f.value(QStringLiteral("Montant lettre")).toString(),
+              QStringLiteral("soixante-six Euros et soixante-sept Centimes"));
+}
+
 TEST_F(GenerationChauffage, TrimestrielEtIntervalleSansPeriode) {
     const qint32 code = personne("ANDRE", {2023, 1, 1}, {2023, 12, 31});
     reglages("Trimestriel", false);
@@ -351,7 +403,7 @@ TEST_F(GenerationChauffage, PersonneEnEchecNeLaisseAucuneFactureDuRun) {
         genererFacturesChauffage(base.db(), 3, {}, QDate(2023, 3, 1));
         ADD_FAILURE() << "génération acceptée";
     } catch (const Facturation::FactureImpossible& e) {
-        EXPECT_EQ(e.personne, QStringLiteral("BLANC Jean"));
+        EXPECT_EQ(e.personne, QStringLiteral("BLANC Jean (code %1)").arg(blanc));
         EXPECT_TRUE(e.description().contains(QStringLiteral("Radiateur")))
             << e.description().toStdString();
     }
@@ -419,7 +471,7 @@ TEST_F(GenerationChauffage, DetailParLaCleDeLaLigne) {
     EXPECT_EQ(d.numero, QStringLiteral("X-1"));
     EXPECT_EQ(d.factureA, QStringLiteral("Facturé à M. Jean BLANC"));
     EXPECT_EQ(d.periode, 3);
-    EXPECT_NEAR(d.montant, 17 * 600.0 / 365, 1e-9);
+    EXPECT_NEAR(d.montant, std::round(17 * 600.0 / 365 * 100) / 100, 1e-9);
     EXPECT_EQ(d.montantLibre, 10);
     EXPECT_EQ(d.libelleLibre, QStringLiteral("Ramonage"));
     EXPECT_THROW(lireFactureChauffage(base.db(), cle + 100), LogeraError);

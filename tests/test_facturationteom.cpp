@@ -8,6 +8,7 @@
 
 #include <QProcess>
 #include <QSqlQuery>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,7 +81,8 @@ TEST_F(FacturationTeom, MontantEtLettres) {
     } cas[] = {
         {"sans ligne libre", {}, 0, "cent soixante-deux Euros"},
         {"ligne libre de 10 pour tous", ligneLibre(10), 10, "cent soixante-douze Euros"},
-        {"ligne libre de 0,005", ligneLibre(0.005), 0.005, "cent soixante-deux Euros"},
+        // Each line to the cent, as printed.
+        {"ligne libre de 0,005", ligneLibre(0.005), 0, "cent soixante-deux Euros"},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.cas);
@@ -102,8 +104,8 @@ TEST_F(FacturationTeom, MontantEtLettres) {
     }
 }
 
-// The amount is stored as computed, not rounded to the cent.
-TEST_F(FacturationTeom, MontantNonArrondi) {
+// The amount is stored to the cent, as printed and as its words say.
+TEST_F(FacturationTeom, MontantAuCentime) {
     EXPECT_NEAR(montantTeom(3000, 0.1, 0.08), 162, 1e-12);
     EXPECT_NEAR(montantTeom(1234.5, 0.0731, 0.08), 0.0731 * 617.25 * 1.08, 1e-12);
     personne("ANDRE", 1234.5);
@@ -111,7 +113,7 @@ TEST_F(FacturationTeom, MontantNonArrondi) {
     genererFacturesTeom(base.db(), {}, QDate(2024, 10, 1));
     EXPECT_NEAR(Sql::valeur(base.db(), QStringLiteral("SELECT [Montant TEOM] FROM [Factures TEOM]"))
                     .toDouble(),
-                0.0731 * 617.25 * 1.08, 1e-9);
+                std::round(0.0731 * 617.25 * 1.08 * 100) / 100, 1e-9);
 }
 
 TEST_F(FacturationTeom, LigneLibrePourUneSeulePersonne) {
@@ -153,13 +155,13 @@ TEST_F(FacturationTeom, PersonneNeSoumiseAAucuneFactureAGenerer) {
 // invoice of the run stays, not even those made before him.
 TEST_F(FacturationTeom, PersonneEnEchecNeLaisseAucuneFacture) {
     personne("ANDRE", 3000);
-    personne("BERNARD", QVariant());
+    const qint32 bernard = personne("BERNARD", QVariant());
     personne("CLAUDE", 3000);
     try {
         genererFacturesTeom(base.db(), {}, QDate(2024, 10, 1));
         FAIL() << "la génération aurait dû échouer";
     } catch (const Facturation::FactureImpossible& e) {
-        EXPECT_EQ(e.personne, QStringLiteral("BERNARD Jean"));
+        EXPECT_EQ(e.personne, QStringLiteral("BERNARD Jean (code %1)").arg(bernard));
         EXPECT_TRUE(e.description().contains(QStringLiteral("Valeur locative brut")))
             << e.description().toStdString();
     }

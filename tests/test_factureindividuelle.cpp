@@ -1,4 +1,5 @@
 #include "common/logeraerror.h"
+#include "common/moneyformat.h"
 #include "common/session.h"
 #include "db/dbvalues.h"
 #include "db/sql.h"
@@ -225,8 +226,9 @@ TEST_F(FactureIndividuelle, LigneDeLaFacture) {
         personne(c.occupant);
         const QSqlRecord f = creer(c.mois, QString::fromUtf8(c.loyer), c.options);
         EXPECT_EQ(texte(f, "Numero personnel"), QStringLiteral("12"));
+        // The rent as typed, to the cent.
         EXPECT_DOUBLE_EQ(nombre(f, "Loyer"),
-                         QString::fromUtf8(c.loyer).replace(u',', u'.').toDouble());
+                         arrondiPair(QString::fromUtf8(c.loyer).replace(u',', u'.').toDouble(), 2));
         EXPECT_DOUBLE_EQ(nombre(f, "Loyer_garage"), c.occupant.garage);
         EXPECT_EQ(date(f, "Debut"), c.debut);
         EXPECT_EQ(date(f, "fin"), c.fin);
@@ -274,7 +276,7 @@ TEST_F(FactureIndividuelle, RefusSansRienEnregistrer) {
     } cas[] = {
         {"loyer_en_lettres", 12, 4, "trois cents", {}, "Montant du loyer : « trois cents »"},
         {"loyer_negatif", 12, 4, "-5", {}, "Montant du loyer : « -5 »"},
-        {"numero_manuel_vide", 12, 4, "300", sansNumero, "numéro de la facture est vide"},
+        {"numero_manuel_vide", 12, 4, "300", sansNumero, "numéro de facture saisi est vide"},
         {"personne_inconnue", 99, 4, "300", {}, "Aucune personne ne porte le code 99."},
         {"aucune_personne", 0, 4, "300", {}, "Aucune personne ne porte le code 0."},
         {"hors_de_l_occupation", 12, 2, "300", {}, "ne recouvre pas"},

@@ -101,6 +101,39 @@ TEST_F(Generation, ChaqueIntervalleFactureLesOccupantsDeLaPeriode) {
     EXPECT_TRUE(messages.recus.empty());
 }
 
+// An occupancy that ends on the first day of a period: that period's
+// invoice bills one day and settles the charges. Worked out by hand:
+// April has 30 days, so the rent is 1 × 300 ÷ 30 = 10,00; the provisions
+// of January to March were 3 × 30 = 90,00 against 120,00 of services
+// consumed, so the regularisation is 30,00 and the total 40,00.
+TEST_F(Generation, DepartLePremierJourDUnePeriodeFactureUnJourEtRegularise) {
+    executer("UPDATE Constantes SET Regularisation_facture = -1");
+    const qint64 code = personne("PARTANT", QDate(2024, 1, 1), QDate(2024, 4, 1));
+    executer("UPDATE Personnel SET [Autres prestations] = 120, [Chauffage Prorata] = 0, Prix_edf "
+             "= 0, Prix_edf_hc = 0, Prix_gaz = 0, Prix_eau = 0, Prix_eau_2 = 0");
+    executer("INSERT INTO Consommations ([Code personnel], Edf_ancien_index, Edf_nouvel_index, "
+             "Edf_hc_ancien_index, Edf_hc_nouvel_index, Gaz_ancien_index, Gaz_nouvel_index, "
+             "Eau_froide_ancien_index, Eau_froide_nouvel_index, Eau_chaude_ancien_index, "
+             "Eau_chaude_nouvel_index) VALUES (?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)",
+             {code});
+    for (int mois = 1; mois <= 4; ++mois)
+        ASSERT_EQ(genererFacturesLoyer(base.db(), mois, {}, QDate(2024, mois, 1)), 1) << mois;
+    QSqlQuery q = Sql::executer(
+        base.db(), QStringLiteral("SELECT Debut, fin, Loyer, [Montant charge], [Libelle charge], "
+                                  "Total, [Loyer lettre] FROM [Factures loyer] WHERE Mois = 4"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("2024-04-01"));
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("2024-04-01"));
+    EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 10);
+    EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 30);
+    EXPECT_EQ(q.value(4).toString(),
+              QStringLiteral("Régularisation des charges, total des prestations consommées : "
+                             "120,00 € - Montant provisionné : 90,00 €"));
+    EXPECT_DOUBLE_EQ(q.value(5).toDouble(), 40);
+    EXPECT_EQ(q.value(6).toString(), QStringLiteral("quarante Euros"));
+    EXPECT_FALSE(q.next());
+}
+
 // A person who cannot be invoiced stops the run, named; none of the run's
 // invoices stays, and the period can be generated once he is corrected.
 TEST_F(Generation, PersonneEnEchecNeLaisseAucuneFactureDuRun) {
@@ -111,7 +144,7 @@ TEST_F(Generation, PersonneEnEchecNeLaisseAucuneFactureDuRun) {
         genererFacturesLoyer(base.db(), 3, {}, QDate(2024, 3, 1));
         ADD_FAILURE() << "génération acceptée";
     } catch (const Facturation::FactureImpossible& e) {
-        EXPECT_EQ(e.personne, QStringLiteral("BLANC Jean"));
+        EXPECT_EQ(e.personne, QStringLiteral("BLANC Jean (code %1)").arg(orphelin));
         EXPECT_TRUE(e.description().contains(QStringLiteral("« 7 »")));
     }
     EXPECT_TRUE(factures().isEmpty());

@@ -228,6 +228,10 @@ INSTANTIATE_TEST_SUITE_P(
 // with it.
 TEST_F(GradesBase, RecalculArreteRienNEstEcrit) {
     personne(QStringLiteral("DURAND"), 2, QVariant());
+    const qint64 durand =
+        Sql::valeur(base.db(), QStringLiteral("SELECT [Code personnel] FROM Personnel WHERE Nom "
+                                              "= 'DURAND'"))
+            .toLongLong();
     const QString avantGrades = grades(base.db());
     const QString avantAttributs = attributs();
     QList<LigneGrade> lignes = Grades::lire(base.db());
@@ -235,7 +239,7 @@ TEST_F(GradesBase, RecalculArreteRienNEstEcrit) {
     const Declarations::BilanTraitement bilan = Reference::enregistrerEtRecalculer(
         base.db(), [&] { Grades::enregistrer(base.db(), lignes); });
     EXPECT_TRUE(bilan.interrompu);
-    EXPECT_EQ(bilan.personne, QStringLiteral("DURAND"));
+    EXPECT_EQ(bilan.personne, QStringLiteral("DURAND (code %1)").arg(durand));
     EXPECT_EQ(grades(base.db()), avantGrades);
     EXPECT_EQ(attributs(), avantAttributs);
 }

@@ -47,8 +47,10 @@ TEST(Impayes, MontantsDusParTrancheEtParPersonne) {
     factureLoyer(db, 2, QDate(2024, 4, 1), Au.addDays(-45), 50, 50, false);
     factureLoyer(db, 2, QDate(2024, 3, 1), QVariant(), 60, 60, false);
     factureLoyer(db, 2, QDate(2024, 2, 1), Au.addDays(-120), 70, 70, false);
-    // Person 3: everything settled.
+    // Person 3: everything settled; an invoice made after the day of the
+    // situation was not owed then.
     factureLoyer(db, 3, QDate(2024, 5, 1), Au, 80, 0, true);
+    factureLoyer(db, 3, Au.addDays(5), Au.addDays(35), 90, 90, false);
 
     const QList<Impayes::Ligne> lignes = Impayes::relances(db, Au);
     ASSERT_EQ(lignes.size(), 2);

@@ -105,11 +105,14 @@ TEST_F(Base, DateVideArreteLeRecalculSansRienEcrire) {
     const qint64 c = personne(QStringLiteral("CLEMENT"));
     const BilanTraitement bilan = Recalcul_personne(base.db());
     EXPECT_TRUE(bilan.interrompu);
-    EXPECT_EQ(bilan.personne, QStringLiteral("BLANC"));
+    // The person is named with his code, so that he can be found.
+    EXPECT_EQ(bilan.personne, QStringLiteral("BLANC (code %1)").arg(b));
     EXPECT_EQ(bilan.total, 3);
     ASSERT_EQ(messages.recus.size(), 1u);
     EXPECT_TRUE(messages.recus[0].texte.endsWith(
-        QStringLiteral("Procédure : Recalcul_personne\nModule : Declarations\nPersonne : BLANC")));
+        QStringLiteral("Procédure : Recalcul_personne\nModule : Declarations\nPersonne : BLANC "
+                       "(code %1)")
+            .arg(b)));
     for (const qint64 code : {a, b, c})
         EXPECT_DOUBLE_EQ(colonne(code, "Attribut").toDouble(), 999) << code;
 }
@@ -150,7 +153,7 @@ TEST_F(Base, ValeurManquanteNommeLeChampEtLaPersonne) {
         executer("DELETE FROM Personnel");
         executer("UPDATE Constantes SET [Tarif chauffage] = 450, Forfait = 1000");
         executer("UPDATE Declaration_fiscale SET Tranche_1_Piece_x = 22");
-        personne(QStringLiteral("DUPONT"));
+        const qint64 dupont = personne(QStringLiteral("DUPONT"));
         executer("UPDATE Personnel SET Prénom = 'Jean'");
         for (const QString& instruction : QString::fromUtf8(c.preparation).split(u';'))
             Sql::executer(base.db(), instruction);
@@ -160,7 +163,8 @@ TEST_F(Base, ValeurManquanteNommeLeChampEtLaPersonne) {
         const Message& m = messages.recus[0];
         EXPECT_EQ(m.titre, QStringLiteral("Erreur n°94")) << c.nom;
         EXPECT_TRUE(m.texte.startsWith(
-            QString::fromUtf8(c.texte) + QStringLiteral(" pour DUPONT Jean\nProcédure : ") +
+            QString::fromUtf8(c.texte) +
+            QStringLiteral(" pour DUPONT Jean (code %1)\nProcédure : ").arg(dupont) +
             QString::fromUtf8(c.procedure) + QStringLiteral("\nModule : Declarations")))
             << m.texte.toStdString();
     }
@@ -196,7 +200,8 @@ TEST_F(Base, PrestationReelleNommeLePrixOuLIndexManquant) {
         ASSERT_EQ(messages.recus.size(), 1u) << c.texte;
         EXPECT_TRUE(messages.recus[0].texte.startsWith(
             QString::fromUtf8(c.texte) +
-            QStringLiteral(" pour DUPONT Jean\nProcédure : Calcul_prestation_reelle")))
+            QStringLiteral(" pour DUPONT Jean (code %1)\nProcédure : Calcul_prestation_reelle")
+                .arg(a)))
             << messages.recus[0].texte.toStdString();
     }
 }

@@ -216,6 +216,62 @@ TEST_F(ReglementFacture, PersonneEtMoisFactures) {
     }
 }
 
+// Money received, added to what was paid before: two part payments add
+// up, the payment of all that is due settles the invoice, and an invoice
+// already settled takes no more.
+TEST_F(ReglementFacture, VersementsSuccessifs) {
+    EXPECT_DOUBLE_EQ(ajouterVersement(base.db(), cle, QStringLiteral("100"),
+                                      QStringLiteral("Chèque"), QDate(2024, 3, 10)),
+                     350);
+    EXPECT_DOUBLE_EQ(ajouterVersement(base.db(), cle, QStringLiteral("50,50"), {}, {}), 299.5);
+    EXPECT_DOUBLE_EQ(nombre("Acompte"), 150.5);
+    EXPECT_FALSE(ValeursBase::booleen(facture().value(QStringLiteral("Regle"))));
+    // The means and date of the first payment stay when the next one has none.
+    EXPECT_EQ(facture().value(QStringLiteral("Moyen_reglement")).toString(),
+              QStringLiteral("Chèque"));
+    EXPECT_DOUBLE_EQ(ajouterVersement(base.db(), cle, QStringLiteral("299.50"),
+                                      QStringLiteral("Virement"), QDate(2024, 3, 20)),
+                     0);
+    const QSqlRecord f = facture();
+    EXPECT_TRUE(ValeursBase::booleen(f.value(QStringLiteral("Regle"))));
+    EXPECT_DOUBLE_EQ(nombre("Solde"), 0);
+    EXPECT_EQ(f.value(QStringLiteral("Moyen_reglement")).toString(), QStringLiteral("Virement"));
+
+    const QString avant = contenu();
+    try {
+        ajouterVersement(base.db(), cle, QStringLiteral("10"), {}, {});
+        ADD_FAILURE() << "versement sur une facture réglée accepté";
+    } catch (const LogeraError& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("est déjà réglée")))
+            << e.description().toStdString();
+    }
+    EXPECT_EQ(contenu(), avant);
+}
+
+TEST_F(ReglementFacture, VersementsRefuses) {
+    ajouterVersement(base.db(), cle, QStringLiteral("100"), {}, {});
+    const struct {
+        const char* montant;
+        const char* message;
+    } cas[] = {
+        {"0", "supérieur à zéro"},
+        {"-5", "ne peut pas être négative"},
+        {"350,01", "dépasse ce qui reste dû"},
+        {"beaucoup", "n'est pas un nombre"},
+    };
+    const QString avant = contenu();
+    for (const auto& c : cas) {
+        try {
+            ajouterVersement(base.db(), cle, QString::fromUtf8(c.montant), {}, {});
+            ADD_FAILURE() << c.montant;
+        } catch (const LogeraError& e) {
+            EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.message)))
+                << c.montant << " : " << e.description().toStdString();
+        }
+        EXPECT_EQ(contenu(), avant) << c.montant;
+    }
+}
+
 struct Resultat {
     int code;
     QString sortie;
@@ -272,6 +328,26 @@ TEST_F(CliReglement, AcomptePuisReglement) {
               QDate(2024, 3, 31));
 }
 
+// Two part payments add up; a settled invoice refuses a deposit, which
+// would have reopened it.
+TEST_F(CliReglement, AcomptesQuiSAjoutentPuisRefusSurUneFactureReglee) {
+    const QString facture = QString::number(cle);
+    for (const char* montant : {"100", "49,99"}) {
+        const Resultat r = payer({QStringLiteral("--facture"), facture, QStringLiteral("--acompte"),
+                                  QString::fromUtf8(montant)});
+        ASSERT_EQ(r.code, 0) << r.erreurs.toStdString();
+    }
+    EXPECT_DOUBLE_EQ(nombre("Acompte"), 149.99);
+    EXPECT_DOUBLE_EQ(nombre("Solde"), 300.01);
+    ASSERT_EQ(payer({QStringLiteral("--facture"), facture, QStringLiteral("--regle")}).code, 0);
+    const QString avant = contenu();
+    const Resultat r = payer(
+        {QStringLiteral("--facture"), facture, QStringLiteral("--acompte"), QStringLiteral("10")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.erreurs.contains(QStringLiteral("déjà réglée"))) << r.erreurs.toStdString();
+    EXPECT_EQ(contenu(), avant);
+}
+
 TEST_F(CliReglement, RefusSansRienEcrire) {
     const QString facture = QString::number(cle);
     const struct {
@@ -294,6 +370,10 @@ TEST_F(CliReglement, RefusSansRienEcrire) {
         {"facture_inconnue",
          {QStringLiteral("--facture"), QString::number(cle + 1), QStringLiteral("--regle")},
          "n'existe plus"},
+        // A deposit of nothing would have erased what was paid.
+        {"acompte_nul",
+         {QStringLiteral("--facture"), facture, QStringLiteral("--acompte"), QStringLiteral("0")},
+         "supérieur à zéro"},
     };
     const QString avant = contenu();
     for (const auto& c : cas) {

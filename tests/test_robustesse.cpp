@@ -116,13 +116,13 @@ TEST(LignesHostilesMessages, NommentLeChampEtLaPersonne) {
                                             "[Icc precedent] = 1600 WHERE [Code personnel] = 2"));
     const QString personne =
         Sql::valeur(base.db(),
-                    QStringLiteral("SELECT Nom || ' ' || Prénom FROM Personnel WHERE [Code "
-                                   "personnel] = 2"))
+                    QStringLiteral("SELECT Nom || ' ' || Prénom || ' (code 2)' FROM Personnel "
+                                   "WHERE [Code personnel] = 2"))
             .toString();
     EXPECT_TRUE(Revision_loyer(base.db()).interrompu);
     ASSERT_EQ(messages.recus.size(), 1u);
     EXPECT_TRUE(messages.recus[0].texte.startsWith(
-        QStringLiteral("Icc : « 1 650 » n'est pas un nombre (%1).").arg(personne)))
+        QStringLiteral("Icc : « 1 650 » n'est pas un nombre pour %1.").arg(personne)))
         << messages.recus[0].texte.toStdString();
     EXPECT_DOUBLE_EQ(Sql::valeur(base.db(), QStringLiteral("SELECT Loyer FROM Personnel WHERE "
                                                            "[Code personnel] = 2"))

@@ -48,6 +48,18 @@ QString personneNommee(const QString& nom, const QString& prenom) {
     return prenom.isEmpty() ? nom : nom + u' ' + prenom;
 }
 
+QString personneNommee(const QString& nom, const QString& prenom, qint64 code) {
+    return QStringLiteral("%1 (code %2)").arg(personneNommee(nom, prenom)).arg(code);
+}
+
+QString personneNommee(const QSqlRecord& p) {
+    const QString nom = p.value(QStringLiteral("Nom")).toString();
+    const QString prenom = p.value(QStringLiteral("Prénom")).toString();
+    const QVariant code = p.value(QStringLiteral("Code personnel"));
+    return code.isValid() && !code.isNull() ? personneNommee(nom, prenom, code.toLongLong())
+                                            : personneNommee(nom, prenom);
+}
+
 int joursInclus(const QDate& debut, const QDate& fin) {
     return static_cast<int>(debut.daysTo(fin)) + 1;
 }

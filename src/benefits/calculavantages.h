@@ -5,6 +5,7 @@
 #include "common/logeraerror.h"
 
 #include <QDate>
+#include <QSqlRecord>
 #include <QString>
 
 // The benefit computations of one person, on values already read. Each one
@@ -31,8 +32,14 @@ private:
     Accord m_accord;
 };
 
-// A person as the messages name him: Nom then Prénom, as stored.
+// A person as the messages name him: Nom then Prénom, as stored; with his
+// code when it is known, so that he can be found among thousands of
+// records ("DUPONT Jean (code 37)").
 QString personneNommee(const QString& nom, const QString& prenom);
+QString personneNommee(const QString& nom, const QString& prenom, qint64 code);
+// The person of a staff row (its Nom, Prénom and, when it has one, Code
+// personnel).
+QString personneNommee(const QSqlRecord& personne);
 
 // Inclusive day count from S to E: (E - S) + 1.
 int joursInclus(const QDate& debut, const QDate& fin);

@@ -135,7 +135,8 @@ BilanTraitement parcourir(const QSqlDatabase& db, QSqlQuery& lecture, const QStr
         } catch (const LogeraError& erreur) {
             bilan.interrompu = true;
             bilan.personne =
-                personneNommee(lecture.value(1).toString(), lecture.value(2).toString());
+                personneNommee(lecture.value(1).toString(), lecture.value(2).toString(),
+                               lecture.value(0).toLongLong());
             lecture.finish();
             afficherErreurStandard(erreur.numero(), erreur.description(), procedure, Module,
                                    nommerPersonne ? bilan.personne : QString());
@@ -175,7 +176,7 @@ BilanTraitement calculerAvances(const QSqlDatabase& db, const Progression& progr
 ValeursCalculees calculerPersonne(const DonneesReference& ref, const EntreesPersonne& e,
                                   const std::function<float()>& redevance) {
     // The row's own inputs must all be there; the run stops otherwise.
-    const QString qui = personneNommee(e.nom, e.prenom);
+    const QString qui = personneNommee(e.nom, e.prenom, e.code);
     const qint64 grade = requis(e.grade, QStringLiteral("Grade"), qui);
     const int chauffage = requis(e.codeChauffage, QStringLiteral("Type de chauffage"), qui);
     const QDate debut = dateRequise(e.debut, QStringLiteral("Début"), qui, Accord::Masculin);
@@ -232,14 +233,11 @@ float prestationReelle(const QSqlDatabase& db, qint64 code) {
     if (!Sql::suivant(p))
         throw LogeraError(3021, QStringLiteral("Aucune personne n'a le code %1.").arg(code));
     if (!Sql::suivant(c))
-        throw LogeraError(3021,
-                          QStringLiteral("Les relevés de compteurs de %1 sont absents : les "
-                                         "prestations consommées ne peuvent pas être "
-                                         "calculées.")
-                              .arg(personneNommee(p.value(QStringLiteral("Nom")).toString(),
-                                                  p.value(QStringLiteral("Prénom")).toString())));
-    const QString qui = personneNommee(p.value(QStringLiteral("Nom")).toString(),
-                                       p.value(QStringLiteral("Prénom")).toString());
+        throw LogeraError(3021, QStringLiteral("Les relevés de compteurs de %1 sont absents : les "
+                                               "prestations consommées ne peuvent pas être "
+                                               "calculées.")
+                                    .arg(personneNommee(p.record())));
+    const QString qui = personneNommee(p.record());
     auto lu = [&](const QSqlQuery& q, const char* colonne, const QString& champ,
                   Accord accord = Accord::Masculin) {
         return requis(optionnel<double>(q.value(QString::fromUtf8(colonne)), champ, qui), champ,
@@ -313,7 +311,7 @@ BilanTraitement recalculerFiches(const QSqlDatabase& db, const Progression& prog
             e.code = ligne.value(0).toLongLong();
             e.nom = ligne.value(1).toString();
             e.prenom = ligne.value(2).toString();
-            const QString qui = personneNommee(e.nom, e.prenom);
+            const QString qui = personneNommee(e.nom, e.prenom, e.code);
             auto nombre = [&](int colonne, const char* champ) {
                 return optionnel<double>(ligne.value(colonne), QString::fromUtf8(champ), qui);
             };

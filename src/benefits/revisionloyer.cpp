@@ -29,7 +29,8 @@ QList<Revision> aReviser(const QSqlDatabase& db) {
                            "FROM Personnel ORDER BY [Code personnel]"));
     while (Sql::suivant(lecture)) {
         const QString personne =
-            personneNommee(lecture.value(1).toString(), lecture.value(2).toString());
+            personneNommee(lecture.value(1).toString(), lecture.value(2).toString(),
+                           lecture.value(0).toLongLong());
         auto nombre = [&](int colonne, const char* champ, bool simple) {
             try {
                 return ValeursBase::nombreLu(lecture.value(colonne), simple).value_or(0.0);

@@ -60,13 +60,13 @@ int annee(const Arguments& a, const QString& option, int defaut) {
 }
 
 double montant(const QString& texte) {
-    static const QRegularExpression motif(QStringLiteral(R"(^-?\d+(\.\d+)?$)"));
-    if (!motif.match(texte).hasMatch())
+    static const QRegularExpression motif(QStringLiteral(R"(^-?\d+([.,]\d+)?$)"));
+    if (!motif.match(texte.trimmed()).hasMatch())
         throw LogeraError(NumeroErreur::SaisieInvalide,
-                          QStringLiteral("Montant invalide : « %1 » (des chiffres, et un point "
-                                         "comme séparateur décimal).")
+                          QStringLiteral("Montant invalide : « %1 » (des chiffres, avec une "
+                                         "virgule ou un point comme séparateur décimal).")
                               .arg(texte));
-    return texte.toDouble();
+    return QString(texte.trimmed()).replace(u',', u'.').toDouble();
 }
 
 void appliquerSymbole(const Arguments& a) {
@@ -114,6 +114,10 @@ ArgumentsGeneration analyserGeneration(const QStringList& arguments, const QStri
     if (a.options.contains(QStringLiteral("--numero"))) {
         g.options.Numerotation_automatique = false;
         g.options.Numero_manuel = a.options.value(QStringLiteral("--numero"));
+        if (g.options.Numero_manuel.trimmed().isEmpty())
+            throw LogeraError(NumeroErreur::SaisieInvalide,
+                              QStringLiteral("--numero attend le premier numéro des factures : un "
+                                             "numéro vide n'en est pas un."));
     }
     g.options.Code_personne_ligne = entier(a, QStringLiteral("--personne"), 0, 0);
     appliquerSymbole(a);

@@ -36,7 +36,7 @@ int entier(const Arguments& a, const QString& option, int defaut, int minimum,
 // without it.
 int annee(const Arguments& a, const QString& option, int defaut);
 
-// An amount written with digits and a full stop as decimal mark.
+// An amount written with digits and a comma or a full stop as decimal mark.
 double montant(const QString& texte);
 
 // The currency symbol, as the program reads it: the installation's choice,

@@ -280,6 +280,13 @@ int rapport(const QStringList& arguments, QTextStream& sortie) {
     const QString pdf = a.options.value(QStringLiteral("--pdf"));
     appliquerSymbole(a);
     return surLaBase({a.positionnels[0]}, usageVerbe, [&](const QSqlDatabase& db) {
+        // The advances the report prints, as the menu brings them up to date.
+        if (Etats::avancesAvant(demande.numero)) {
+            const Declarations::BilanTraitement b = Declarations::Calcul_avance_charge_total(db);
+            if (b.interrompu)
+                interrompu(QStringLiteral("Calcul des avances sur charges"), b,
+                           QStringLiteral("l'état n'est pas imprimé."));
+        }
         for (const auto& [fichier, format] : tableurs) {
             Etats::exporterLignes(db, demande, fichier, format);
             sortie << QStringLiteral("Données écrites : %1\n").arg(fichier);

@@ -43,10 +43,19 @@ int payer(const QStringList& arguments, QTextStream& sortie) {
         Transaction transaction(db);
         const Facturation::DetailFactureLoyer f =
             Facturation::lireDetailFactureLoyer(db, numeroAuto);
-        const double solde = Facturation::enregistrerReglement(
-            db, numeroAuto,
-            {reglee, a.options.value(acompte), a.options.value(mode, f.moyen),
-             dateReglement.value_or(f.dateReglement), f.dateLimite, f.notes});
+        // A deposit is money received, added to what was paid before; the
+        // invoice is settled with --regle.
+        const double solde =
+            reglee ? Facturation::enregistrerReglement(db, numeroAuto,
+                                                       {true,
+                                                        {},
+                                                        a.options.value(mode, f.moyen),
+                                                        dateReglement.value_or(f.dateReglement),
+                                                        f.dateLimite,
+                                                        f.notes})
+                   : Facturation::ajouterVersement(db, numeroAuto, a.options.value(acompte),
+                                                   a.options.value(mode),
+                                                   dateReglement.value_or(QDate()));
         transaction.valider();
         sortie << QStringLiteral("Facture %1 : solde dû %2\n")
                       .arg(f.numero, Session::courante().formatMonnaie(solde).trimmed());

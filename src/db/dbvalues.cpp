@@ -97,7 +97,7 @@ NombreIllisible::NombreIllisible(const QString& texte)
 LogeraError NombreIllisible::nomme(const QString& champ, const QString& personne) const {
     QString texte = QStringLiteral("%1 : « %2 » n'est pas un nombre").arg(champ, m_texte);
     if (!personne.isEmpty())
-        texte += QStringLiteral(" (%1)").arg(personne);
+        texte += QStringLiteral(" pour %1").arg(personne);
     return LogeraError(numero(), texte + QLatin1Char('.'));
 }
 

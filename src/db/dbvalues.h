@@ -32,7 +32,7 @@ double nombre(const QVariant& valeur);
 class NombreIllisible : public LogeraError {
 public:
     explicit NombreIllisible(const QString& texte);
-    // "Icc : « 1 650 » n'est pas un nombre (DUPONT Jean)."
+    // "Icc : « 1 650 » n'est pas un nombre pour DUPONT Jean (code 37)."
     LogeraError nomme(const QString& champ, const QString& personne = {}) const;
 
 private:

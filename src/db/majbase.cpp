@@ -5,6 +5,8 @@
 #include "dbvalues.h"
 #include "schemadef.h"
 #include "sql.h"
+#include "sqltranslator.h"
+#include "transaction.h"
 
 namespace MajBase {
 
@@ -32,16 +34,49 @@ void verifierSysteme(const QSqlDatabase& db, const QString& chemin) {
     }
 }
 
-// A base at the current version that lacks one of its saved queries (made
-// by a build that did not have it yet) gets it: the queries are derived
-// from the tables, so adding one changes no data.
+// The saved query's statement as the engine keeps it; empty when the base
+// has none of that name.
+QString texteVue(const QSqlDatabase& db, const QString& nom) {
+    return Sql::valeur(db,
+                       QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name "
+                                      "= ? COLLATE NOCASE"),
+                       {nom})
+        .toString();
+}
+
+// A base at the current version whose saved queries are not those of this
+// build (made by a build that did not have one yet, or that gave one fewer
+// columns) gets them as this build writes them: the queries hold no data,
+// they are derived from the tables. Checked and written under the write
+// lock, so that two programs opening the base at once do it once.
 void completerRequetes(const QSqlDatabase& db) {
     const std::optional<double> v = version(db);
     if (!v || !Schema::memeVersion(*v, Schema::VersionCourante))
         return;
-    for (const Schema::VueDef& vue : Schema::vues()) {
-        if (!Sql::tableExiste(db, vue.nom))
-            Sql::executer(db, Schema::creationVue(vue));
+    const auto aRefaire = [&] {
+        QList<const Schema::VueDef*> vues;
+        for (const Schema::VueDef& vue : Schema::vues()) {
+            const std::vector<InstructionSql> creation = traduireSql(Schema::creationVue(vue));
+            if (texteVue(db, vue.nom) != creation.front().sql)
+                vues << &vue;
+        }
+        return vues;
+    };
+    if (aRefaire().isEmpty())
+        return;
+    try {
+        Transaction transaction(db);
+        for (const Schema::VueDef* vue : aRefaire()) {
+            if (Sql::tableExiste(db, vue->nom))
+                Sql::executer(db, QStringLiteral("DROP VIEW [%1]").arg(vue->nom));
+            Sql::executer(db, Schema::creationVue(*vue));
+        }
+        transaction.valider();
+    } catch (const Sql::ErreurBase& e) {
+        // A file that may only be read keeps its queries: the reports then
+        // work out what those queries lack.
+        if ((e.numero() & 0xFF) != 8) // SQLITE_READONLY
+            throw;
     }
 }
 

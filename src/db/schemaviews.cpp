@@ -144,7 +144,10 @@ const QList<VueDef>& vues() {
              "Etablissement.[Centre CCP], Etablissement.[Numéro CCP], Etablissement.[Grade chef], "
              "Etablissement.[Nom chef], Etablissement.[Grade signataire], Etablissement.[Nom "
              "signatiare], [Factures chauffage].[libelle libre], [Factures chauffage].[Montant "
-             "libre] FROM Constantes, ((Etablissement INNER JOIN Personnel ON Etablissement.[Code "
+             "libre], "
+             // The occupant, for the dwelling's address.
+             "Personnel.[Code personnel] FROM Constantes, ((Etablissement INNER JOIN Personnel ON "
+             "Etablissement.[Code "
              "établissement] = Personnel.Etablissement) INNER JOIN [Factures chauffage] ON "
              "Personnel.[Code personnel] = [Factures chauffage].[Numero personnel])")},
         {QStringLiteral("Etat facture loyer"),
@@ -168,7 +171,9 @@ const QList<VueDef>& vues() {
              "[Factures"
              " loyer].Adresse_appartement_cp, [Factures loyer].Adresse_appartement_ville, "
              "[Factures "
-             "loyer].[Montant chauffage], [Factures loyer].[Libelle chauffage] FROM Constantes, "
+             "loyer].[Montant chauffage], [Factures loyer].[Libelle chauffage], "
+             // The invoice's own total, printed as stored.
+             "[Factures loyer].[Numero Auto], [Factures loyer].Total FROM Constantes, "
              "((Etablissement INNER JOIN Personnel ON Etablissement.[Code établissement] = "
              "Personnel.Etablissement) INNER JOIN [Factures loyer] ON Personnel.[Code personnel] = "
              "[Factures loyer].[Numero personnel])")},
@@ -182,7 +187,9 @@ const QList<VueDef>& vues() {
              "charge], "
              "[Factures loyer].[Montant charge], [Factures loyer].Total, [Factures loyer].Solde, "
              "[Factures loyer].Acompte, [Factures loyer].Regle, [Factures loyer].[Date facture], "
-             "[Factures loyer].[Montant chauffage], [Factures loyer].[Libelle chauffage] FROM "
+             "[Factures loyer].[Montant chauffage], [Factures loyer].[Libelle chauffage], "
+             // The person, for grouping by person, not by name.
+             "Personnel.[Code personnel], [Factures loyer].Debut FROM "
              "Constantes, ((Etablissement INNER JOIN Personnel ON Etablissement.[Code "
              "établissement]"
              " = Personnel.Etablissement) INNER JOIN [Factures loyer] ON Personnel.[Code "
@@ -215,7 +222,14 @@ const QList<VueDef>& vues() {
              "charge], [Factures loyer].[Montant charge], [Factures loyer].Date_reglement, "
              "[Factures"
              " loyer].Moyen_reglement, [Factures loyer].[Montant chauffage], [Factures "
-             "loyer].[Libelle chauffage] FROM Constantes, ((Grade INNER JOIN (Etablissement INNER "
+             "loyer].[Libelle chauffage], "
+             // What was paid, for a receipt of money received only, and the
+             // dwelling the invoice is for.
+             "Personnel.[Code personnel], [Factures loyer].[Numero Auto], [Factures loyer].Total, "
+             "[Factures loyer].Acompte, [Factures loyer].Solde, [Factures loyer].Regle, [Factures "
+             "loyer].Adresse_appartement, [Factures loyer].Adresse_appartement_complement, "
+             "[Factures loyer].Adresse_appartement_cp, [Factures loyer].Adresse_appartement_ville "
+             "FROM Constantes, ((Grade INNER JOIN (Etablissement INNER "
              "JOIN Personnel ON Etablissement.[Code établissement] = Personnel.Etablissement) ON "
              "Grade.[Code grade] = Personnel.Grade) INNER JOIN [Factures loyer] ON Personnel.[Code "
              "personnel] = [Factures loyer].[Numero personnel])")},

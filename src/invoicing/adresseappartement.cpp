@@ -1,5 +1,6 @@
 #include "adresseappartement.h"
 
+#include "benefits/calculavantages.h"
 #include "common/logeraerror.h"
 #include "db/sql.h"
 
@@ -30,14 +31,17 @@ std::optional<AdresseAppartement> adressePersonne(const QSqlRecord& personne) {
                 "Adresse_appartement_cp", "Adresse_appartement_ville");
 }
 
-AdresseAppartement adresseEtablissement(const QSqlDatabase& db, const QVariant& code) {
+// The establishment's dwelling address, else its own; `personne` is who
+// lives there, named when no establishment has the code.
+AdresseAppartement adresseEtablissement(const QSqlDatabase& db, const QSqlRecord& personne) {
+    const QVariant code = personne.value(QStringLiteral("Etablissement"));
     QSqlQuery e = Sql::executer(
         db, QStringLiteral("SELECT * FROM Etablissement WHERE [Code établissement]=?"), {code});
     if (!Sql::suivant(e))
         throw LogeraError(ErreurAucunEnregistrement,
-                          QStringLiteral("Aucun établissement ne porte le code « %1 » : "
-                                         "l'adresse du logement ne peut pas être trouvée.")
-                              .arg(code.toString()));
+                          QStringLiteral("Aucun établissement ne porte le code « %1 », celui de "
+                                         "%2 : l'adresse du logement ne peut pas être trouvée.")
+                              .arg(code.toString(), Declarations::personneNommee(personne)));
     const QSqlRecord etablissement = e.record();
     if (rempli(etablissement.value(QStringLiteral("Adresse appartement"))))
         return lire(etablissement, "Adresse appartement", "Adresse2 appartement",
@@ -50,7 +54,7 @@ AdresseAppartement adresseEtablissement(const QSqlDatabase& db, const QVariant& 
 AdresseAppartement adresseAppartement(const QSqlDatabase& db, const QSqlRecord& personne) {
     if (const std::optional<AdresseAppartement> propre = adressePersonne(personne))
         return *propre;
-    return adresseEtablissement(db, personne.value(QStringLiteral("Etablissement")));
+    return adresseEtablissement(db, personne);
 }
 
 AdresseAppartement AdressesAppartement::pour(const QSqlRecord& personne) {
@@ -60,7 +64,7 @@ AdresseAppartement AdressesAppartement::pour(const QSqlRecord& personne) {
     const auto connue = m_etablissements.constFind(code.toString());
     if (connue != m_etablissements.cend())
         return *connue;
-    return *m_etablissements.insert(code.toString(), adresseEtablissement(m_db, code));
+    return *m_etablissements.insert(code.toString(), adresseEtablissement(m_db, personne));
 }
 
 } // namespace Facturation

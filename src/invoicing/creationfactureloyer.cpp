@@ -26,19 +26,50 @@ namespace {
 
 constexpr int ErreurAucunEnregistrement = 3021;
 
-// A number of the staff or settings row, Null read as 0; a value that is
+const QString DebutRegularisation =
+    QStringLiteral("Régularisation des charges, total des prestations consommées : ");
+
+// A person as the messages name him: name, first name and code.
+QString nommee(const QSqlRecord& p) {
+    return personneNommee(p);
+}
+
+// A number of the staff or settings row, Null as no value; a value that is
 // not a number is refused, naming the column and, on a staff row, the
 // person.
-double nombre(const QSqlRecord& ligne, const char* colonne) {
+std::optional<double> lu(const QSqlRecord& ligne, const char* colonne) {
     const QString nom = QString::fromUtf8(colonne);
     try {
-        return ValeursBase::nombreLu(ligne.value(nom)).value_or(0.0);
+        return ValeursBase::nombreLu(ligne.value(nom));
     } catch (const ValeursBase::NombreIllisible& e) {
-        throw e.nomme(nom, ligne.contains(QStringLiteral("Code personnel"))
-                               ? personneNommee(ligne.value(QStringLiteral("Nom")).toString(),
-                                                ligne.value(QStringLiteral("Prénom")).toString())
-                               : QString());
+        throw e.nomme(nom,
+                      ligne.contains(QStringLiteral("Code personnel")) ? nommee(ligne) : QString());
     }
+}
+
+// The same, Null read as 0.
+double nombre(const QSqlRecord& ligne, const char* colonne) {
+    return lu(ligne, colonne).value_or(0.0);
+}
+
+// An amount of the staff row the invoice cannot do without: an empty one
+// would give an invoice of nothing, so the run stops naming the person.
+double requis(const QSqlRecord& personne, const char* colonne, ValeurManquante::Accord accord) {
+    const std::optional<double> v = lu(personne, colonne);
+    if (!v)
+        throw ValeurManquante(QString::fromUtf8(colonne), accord, nommee(personne));
+    return *v;
+}
+
+// A rate of the settings row the invoice cannot do without.
+double reglageRequis(const QSqlRecord& constantes, const char* colonne, const QString& libelle) {
+    const std::optional<double> v = lu(constantes, colonne);
+    if (!v)
+        throw LogeraError(NumeroErreur::SaisieInvalide,
+                          QStringLiteral("%1 n'est pas renseigné dans les constantes : aucune "
+                                         "facture n'est faite.")
+                              .arg(libelle));
+    return *v;
 }
 
 bool booleen(const QSqlRecord& ligne, const char* colonne) {
@@ -49,9 +80,7 @@ QDate dateRequise(const QSqlRecord& personne, const QString& colonne,
                   ValeurManquante::Accord accord) {
     const QDate d = ValeursBase::date(personne.value(colonne));
     if (!d.isValid())
-        throw ValeurManquante(colonne, accord,
-                              personneNommee(personne.value(QStringLiteral("Nom")).toString(),
-                                             personne.value(QStringLiteral("Prénom")).toString()));
+        throw ValeurManquante(colonne, accord, nommee(personne));
     return d;
 }
 
@@ -60,10 +89,15 @@ float prorata(double montant, int joursFactures, int joursPeriode) {
     return static_cast<float>(joursFactures * (montant / joursPeriode));
 }
 
+// A money line of an invoice, to the cent: the invoice stores, prints and
+// adds up the lines as they are printed.
+double centimes(double montant) {
+    return arrondiPair(montant, 2);
+}
+
 struct LigneCharges {
     QVariant libelle;
-    double montant = 0;
-    double dansLeTotal = 0; // what enters the totals
+    double montant = 0; // to the cent
 };
 
 // Provision, services consumed or, on the last invoice of the occupancy,
@@ -75,22 +109,18 @@ LigneCharges ligneCharges(const QSqlDatabase& db, const QSqlRecord& personne,
     l.libelle = constantes.value(QStringLiteral("Libelle charge"));
     if (derniere && booleen(constantes, "Regularisation_facture")) {
         const Session& session = Session::courante();
-        const float prestations = prestationReelle(db, code);
-        const double avances = nombre(personne, "Avance charge total");
-        l.libelle = QStringLiteral("Régularisation des charges, total des prestations consommées "
-                                   ": ") +
-                    session.formatMonnaie(static_cast<double>(prestations)) +
+        // The difference of the two amounts the wording prints.
+        const double prestations = centimes(static_cast<double>(prestationReelle(db, code)));
+        const double avances = centimes(nombre(personne, "Avance charge total"));
+        l.libelle = DebutRegularisation + session.formatMonnaie(prestations) +
                     QStringLiteral(" - Montant provisionné : ") + session.formatMonnaie(avances);
-        l.dansLeTotal = static_cast<double>(prestations) - avances;
-        l.montant = static_cast<double>(static_cast<float>(l.dansLeTotal));
+        l.montant = centimes(prestations - avances);
     } else if (booleen(constantes, "Facturer_prestation")) {
         const double prestations = static_cast<double>(prestationReelle(db, code));
         // Within the occupancy a half cent goes up.
-        l.montant = arrondiPair(derniere ? prestations : prestations + 0.001, 2);
-        l.dansLeTotal = prestations;
+        l.montant = centimes(derniere ? prestations : prestations + 0.001);
     } else {
-        l.montant = static_cast<double>(provision);
-        l.dansLeTotal = l.montant;
+        l.montant = centimes(static_cast<double>(provision));
     }
     return l;
 }
@@ -100,6 +130,10 @@ QSqlRecord premiereLigne(QSqlQuery q) {
 }
 
 } // namespace
+
+bool estRegularisationCharges(const QString& libelleCharge) {
+    return libelleCharge.startsWith(DebutRegularisation);
+}
 
 int anneeFacturee(const QSqlRecord& constantes) {
     const int annee = Session::courante().annee_en_cours;
@@ -176,19 +210,23 @@ LigneFactureLoyer FacturationLoyer::entete(const QSqlRecord& p, const Facturatio
     return l;
 }
 
-// The totals from the lines, and the words from the total itself, so that
-// words and figures always agree.
-void FacturationLoyer::totaliser(LigneFactureLoyer& l, double dansLeTotal,
-                                 const QSqlRecord& p) const {
-    l.total = arrondiPair(dansLeTotal, 2);
+// The total is the sum of the lines as they are stored and printed, each
+// to the cent (the garage stays outside), and the words are those of the
+// total itself: lines, total and words always agree.
+void FacturationLoyer::totaliser(LigneFactureLoyer& l, const QSqlRecord& p) const {
+    l.loyer = centimes(l.loyer);
+    l.garage = centimes(l.garage);
+    l.montantCharge = centimes(l.montantCharge);
+    l.montantChauffage = centimes(l.montantChauffage);
+    l.libre.montant = centimes(l.libre.montant);
+    l.total = centimes(l.loyer + l.montantCharge + l.montantChauffage + l.libre.montant);
     for (const double montant : {l.loyer, l.garage, l.montantChauffage, l.montantCharge, l.total}) {
         if (!std::isfinite(montant))
             throw LogeraError(
                 NumeroErreur::SaisieInvalide,
                 QStringLiteral("Les montants de la facture de %1 dépassent les limites : "
                                "vérifiez le loyer, les charges et le garage de sa fiche.")
-                    .arg(personneNommee(p.value(QStringLiteral("Nom")).toString(),
-                                        p.value(QStringLiteral("Prénom")).toString())));
+                    .arg(nommee(p)));
     }
     l.lettres = montantEnLettres(l.total, Session::courante().Symbole_monnaie);
 }
@@ -201,27 +239,34 @@ LigneFactureLoyer FacturationLoyer::calculer(const QSqlRecord& p, int indicePeri
     const int n = static_cast<int>(l.debut.daysTo(l.fin)) + 1;
     const int joursPeriode = periode.jours();
 
-    const float loyer = prorata(nombre(p, "Loyer"), n, joursPeriode);
-    const float provision = prorata(nombre(p, "Charge"), n, joursPeriode);
+    const float loyer =
+        prorata(requis(p, "Loyer", ValeurManquante::Accord::Masculin), n, joursPeriode);
+    l.loyer = static_cast<double>(loyer);
+    l.garage = static_cast<double>(prorata(nombre(p, "Loyer_garage"), n, joursPeriode));
+
+    const QDate finOccupation = ValeursBase::date(p.value(QStringLiteral("Fin")));
+    const bool derniere = finOccupation <= periode.fin;
+    // The provision is read only where the line is the provision.
+    const bool provisionFacturee = !(derniere && booleen(m_constantes, "Regularisation_facture")) &&
+                                   !booleen(m_constantes, "Facturer_prestation");
+    const float provision =
+        provisionFacturee
+            ? prorata(requis(p, "Charge", ValeurManquante::Accord::Feminin), n, joursPeriode)
+            : 0.0f;
+    const LigneCharges charges = ligneCharges(m_db, p, m_constantes, derniere, provision);
+    l.libelleCharge = charges.libelle;
+    l.montantCharge = charges.montant;
     // The annual price of the radiators, for one period of the interval.
     const float chauffage =
         prorata(nombre(m_constantes, "Tarif chauffage") * nombre(p, "Radiateur") /
                     Facturation::nombrePeriodes(m_intervalle),
                 n, joursPeriode);
-    l.loyer = static_cast<double>(loyer);
-    l.garage = static_cast<double>(prorata(nombre(p, "Loyer_garage"), n, joursPeriode));
-
-    const QDate finOccupation = ValeursBase::date(p.value(QStringLiteral("Fin")));
-    const LigneCharges charges =
-        ligneCharges(m_db, p, m_constantes, finOccupation <= periode.fin, provision);
-    l.libelleCharge = charges.libelle;
-    l.montantCharge = charges.montant;
     if (booleen(m_constantes, "Chauffage_dissocie_provisions")) {
+        reglageRequis(m_constantes, "Tarif chauffage", QStringLiteral("Le tarif du chauffage"));
         l.libelleChauffage = QStringLiteral("Chauffage");
-        l.montantChauffage =
-            static_cast<double>(static_cast<float>(arrondiPair(static_cast<double>(chauffage), 2)));
+        l.montantChauffage = static_cast<double>(chauffage);
     }
-    totaliser(l, l.montantChauffage + charges.dansLeTotal + l.libre.montant + l.loyer, p);
+    totaliser(l, p);
     return l;
 }
 
@@ -234,16 +279,16 @@ FacturationLoyer::calculerIndividuelle(const QSqlRecord& p, int mois, double loy
     LigneFactureLoyer l = entete(p, periode, mois, numeroFacture, options);
     l.loyer = loyer;
     l.garage = nombre(p, "Loyer_garage");
-    l.montantCharge = nombre(p, "Charge");
+    l.montantCharge = requis(p, "Charge", ValeurManquante::Accord::Feminin);
     // One month of the radiators' annual price, whatever the interval.
-    double chauffage = 0;
     if (booleen(m_constantes, "Chauffage_dissocie_provisions")) {
-        chauffage = static_cast<double>(static_cast<float>(nombre(m_constantes, "Tarif chauffage") *
-                                                           nombre(p, "Radiateur") / 12));
         l.libelleChauffage = QStringLiteral("Chauffage");
-        l.montantChauffage = arrondiPair(chauffage, 2);
+        l.montantChauffage = static_cast<double>(
+            static_cast<float>(reglageRequis(m_constantes, "Tarif chauffage",
+                                             QStringLiteral("Le tarif du chauffage")) *
+                               nombre(p, "Radiateur") / 12));
     }
-    totaliser(l, chauffage + l.montantCharge + l.libre.montant + l.loyer, p);
+    totaliser(l, p);
     return l;
 }
 

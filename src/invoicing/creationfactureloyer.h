@@ -25,6 +25,10 @@
 // and currency symbol.
 namespace Declarations {
 
+// Whether a charges line is the regularisation of an occupancy's charges
+// (its wording begins as the invoice writes it), not a provision.
+bool estRegularisationCharges(const QString& libelleCharge);
+
 // The year invoiced: the session's working year, or the `Annee_en_cours`
 // of this `Constantes` row when no session was loaded.
 int anneeFacturee(const QSqlRecord& constantes);
@@ -85,7 +89,7 @@ private:
     LigneFactureLoyer entete(const QSqlRecord& personne, const Facturation::Periode& periode,
                              int mois, const QString& numeroFacture,
                              const Facturation::Proprietes_facture& options) const;
-    void totaliser(LigneFactureLoyer& l, double dansLeTotal, const QSqlRecord& personne) const;
+    void totaliser(LigneFactureLoyer& l, const QSqlRecord& personne) const;
 
     QSqlDatabase m_db;
     QSqlRecord m_constantes;

@@ -22,8 +22,7 @@ namespace {
 constexpr int ErreurAucunEnregistrement = 3021;
 
 QString nommee(const QSqlRecord& p) {
-    return personneNommee(p.value(QStringLiteral("Nom")).toString(),
-                          p.value(QStringLiteral("Prénom")).toString());
+    return personneNommee(p);
 }
 
 // A number of the row, Null read as 0; a value that is not a number is
@@ -53,16 +52,27 @@ QSqlQuery preparerInsertion(const QSqlDatabase& db) {
                            "lettre]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
 }
 
-// Computes and stores one person's invoice; gives its key.
+// An empty heating price would bill nothing: no invoice is made.
+void tarifRequis(const ReglagesChauffage& r) {
+    if (!r.tarifRenseigne)
+        throw LogeraError(NumeroErreur::SaisieInvalide,
+                          QStringLiteral("Le tarif du chauffage n'est pas renseigné dans les "
+                                         "constantes : aucune facture de chauffage n'est faite."));
+}
+
+// Computes and stores one person's invoice; gives its key. Each amount is
+// stored to the cent and the words are those of their sum.
 qint64 ecrire(QSqlQuery& insertion, const ReglagesChauffage& r, const QSqlRecord& p, int indice,
               const QString& numero, const Facturation::Proprietes_facture& options,
               const QDate& dateFacture, bool parQuinzaine) {
     const double radiateurs = nombre(p, QStringLiteral("Radiateur"));
-    const MontantChauffage m =
+    MontantChauffage m =
         calculChauffage(r, indice, radiateurs, ValeursBase::date(p.value(QStringLiteral("Début"))),
                         ValeursBase::date(p.value(QStringLiteral("Fin"))), parQuinzaine);
+    m.montant = arrondiPair(m.montant, 2);
     const qint32 code = p.value(QStringLiteral("Code personnel")).toInt();
-    const Facturation::LigneLibre libre = Facturation::ligneLibre(options, code);
+    Facturation::LigneLibre libre = Facturation::ligneLibre(options, code);
+    libre.montant = arrondiPair(libre.montant, 2);
     const QVariantList valeurs = {
         numero,
         dateFacture,
@@ -105,6 +115,7 @@ ReglagesChauffage reglagesChauffage(const QSqlDatabase& db) {
     r.intervalle =
         intervalleChauffage(c.value(QStringLiteral("Intervalle facturation")).toString());
     r.tarif = nombre(c, QStringLiteral("Tarif chauffage"));
+    r.tarifRenseigne = !c.value(QStringLiteral("Tarif chauffage")).isNull();
     r.parQuinzaine = ValeursBase::booleen(c.value(QStringLiteral("Chauffage_prorata")));
     return r;
 }
@@ -170,6 +181,7 @@ int genererFacturesChauffage(const QSqlDatabase& db, int indicePeriode,
     if (!r.intervalle)
         return 0;
     const Facturation::Periode periode = periodeChauffage(r, indicePeriode);
+    tarifRequis(r);
     QSqlQuery insertion;
     return Facturation::genererFactures(
         db, options, [&] { return personnesAChauffer(db, indicePeriode); },
@@ -213,6 +225,7 @@ qint64 creerFactureChauffageIndividuelle(const QSqlDatabase& db, qint32 codePers
                            "période : rien n'a été créé.")
                 .arg(codePersonnel));
     const ReglagesChauffage r = reglagesChauffage(db);
+    tarifRequis(r);
     QSqlQuery personne = Sql::executer(
         db, QStringLiteral("Select * from personnel where [Code personnel]=?"), {codePersonnel});
     if (!Sql::suivant(personne))

@@ -28,6 +28,9 @@ struct ReglagesChauffage {
     std::optional<Facturation::Intervalle> intervalle;
     double tarif = 0;          // `Tarif chauffage`: the annual price of one radiator
     bool parQuinzaine = false; // `Chauffage_prorata`
+    // Whether `Tarif chauffage` is filled: an empty price would bill
+    // nothing, so no invoice is made then.
+    bool tarifRenseigne = false;
 };
 
 ReglagesChauffage reglagesChauffage(const QSqlDatabase& db);

@@ -25,8 +25,7 @@ constexpr int ErreurAucunEnregistrement = 3021;
 const QString TableTeom = QStringLiteral("[Factures TEOM]");
 
 QString nommee(const QSqlRecord& p) {
-    return personneNommee(p.value(QStringLiteral("Nom")).toString(),
-                          p.value(QStringLiteral("Prénom")).toString());
+    return personneNommee(p);
 }
 
 // A number of the row, Null as no value; a value that is not a number is
@@ -59,7 +58,14 @@ public:
         if (!Sql::suivant(c))
             throw LogeraError(ErreurAucunEnregistrement,
                               QStringLiteral("La table Constantes n'a aucune ligne."));
-        m_tauxTeom = nombre(c.record(), QStringLiteral("Taxe TEOM")).value_or(0.0);
+        const std::optional<double> taux = nombre(c.record(), QStringLiteral("Taxe TEOM"));
+        // An empty rate would refund nothing, and the year could not be
+        // generated again once the rate is known.
+        if (!taux)
+            throw LogeraError(NumeroErreur::SaisieInvalide,
+                              QStringLiteral("La taxe TEOM n'est pas renseignée dans les "
+                                             "constantes : aucune facture de TEOM n'est faite."));
+        m_tauxTeom = *taux;
         m_tauxFraisRole = nombre(c.record(), QStringLiteral("Taxe frais de role")).value_or(0.0);
     }
 
@@ -71,8 +77,10 @@ public:
         if (!vlb)
             throw ValeurManquante(QStringLiteral("Valeur locative brut"),
                                   ValeurManquante::Accord::Feminin, nommee(p));
-        const double montant = montantTeom(*vlb, m_tauxTeom, m_tauxFraisRole);
-        const Facturation::LigneLibre libre = Facturation::ligneLibre(options, code);
+        // Each amount to the cent, as printed; the words are those of their sum.
+        const double montant = arrondiPair(montantTeom(*vlb, m_tauxTeom, m_tauxFraisRole), 2);
+        Facturation::LigneLibre libre = Facturation::ligneLibre(options, code);
+        libre.montant = arrondiPair(libre.montant, 2);
         if (!std::isfinite(montant + libre.montant))
             throw LogeraError(NumeroErreur::SaisieInvalide,
                               QStringLiteral("Le montant de la TEOM de %1 dépasse les limites : "

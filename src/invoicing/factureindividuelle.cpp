@@ -36,8 +36,7 @@ QSqlRecord personne(const QSqlDatabase& db, qint32 code) {
 }
 
 QString nommee(const QSqlRecord& p) {
-    return personneNommee(p.value(QStringLiteral("Nom")).toString(),
-                          p.value(QStringLiteral("Prénom")).toString());
+    return personneNommee(p);
 }
 
 QDate dateRequise(const QSqlRecord& p, const QString& colonne, ValeurManquante::Accord accord) {

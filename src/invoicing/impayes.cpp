@@ -61,6 +61,10 @@ QList<Ligne> relances(const QSqlDatabase& db, const QDate& au) {
     QList<Ligne> lignes;
     QMap<qint64, qsizetype> rang;
     while (Sql::suivant(q)) {
+        // An invoice made after the day of the situation was not owed then.
+        const QDate dateFacture = ValeursBase::date(q.value(7));
+        if (dateFacture.isValid() && dateFacture > au)
+            continue;
         const Echeance e =
             echeancier.echeance(q.value(3), q.value(4), q.value(5), q.value(6), q.value(7));
         if (!estDu(e.du))
@@ -73,7 +77,6 @@ QList<Ligne> relances(const QSqlDatabase& db, const QDate& au) {
         Ligne& l = lignes[rang.value(code)];
         l.montants[tranche(e.echeance.isValid() ? e.echeance : au, au)] += e.du;
         l.total += e.du;
-        const QDate dateFacture = ValeursBase::date(q.value(7));
         if (dateFacture.isValid() && (!l.plusAncienne.isValid() || dateFacture < l.plusAncienne))
             l.plusAncienne = dateFacture;
     }

@@ -59,7 +59,8 @@ struct Ligne {
 
 // One line per person with unsettled rent invoices (not `Regle`, an
 // amount due of a cent or more), by name, read through the saved query. An
-// invoice without any deadline counts as due on `au`.
+// invoice without any deadline counts as due on `au`; an invoice dated
+// after `au` is left out.
 QList<Ligne> relances(const QSqlDatabase& db, const QDate& au);
 
 // The lines as a table: the columns "Code personnel", "Nom", "Prénom", the

@@ -35,8 +35,22 @@ QString table(FamilleFacture famille) {
 
 } // namespace
 
+namespace {
+
+// A number typed by hand, refused when there is none.
+QString numeroSaisi(const QString& numero) {
+    const QString n = numero.trimmed();
+    if (n.isEmpty())
+        throw LogeraError(NumeroErreur::SaisieInvalide,
+                          QStringLiteral("Le numéro de facture saisi est vide : tapez un numéro, "
+                                         "ou choisissez la numérotation automatique."));
+    return n;
+}
+
+} // namespace
+
 QString numeroManuelSuivant(const QString& numero, int rang) {
-    const QString premier = numero.trimmed();
+    const QString premier = numeroSaisi(numero);
     int chiffres = 0;
     while (chiffres < premier.size() && premier.at(premier.size() - 1 - chiffres).isDigit() &&
            premier.at(premier.size() - 1 - chiffres).unicode() < 128)
@@ -66,8 +80,10 @@ QString numeroGeneration(const Proprietes_facture& options, FamilleFacture famil
 
 QString numeroIndividuel(const QSqlDatabase& db, const Proprietes_facture& options,
                          FamilleFacture famille, int mois) {
-    if (!options.Numerotation_automatique)
+    if (!options.Numerotation_automatique) {
+        numeroSaisi(options.Numero_manuel);
         return options.Numero_manuel;
+    }
     qint64 plusGrand = 0;
     if (famille == FamilleFacture::Teom) {
         QSqlQuery q =

@@ -145,4 +145,51 @@ double enregistrerReglement(const QSqlDatabase& db, qint64 numeroAuto, const Reg
     return m.solde;
 }
 
+double ajouterVersement(const QSqlDatabase& db, qint64 numeroAuto, const QString& versement,
+                        const QString& moyen, const QDate& dateReglement) {
+    const double verse = arrondiDecimal(Saisie::nombre(versement, QStringLiteral("Acompte")), 2);
+    if (verse <= 0)
+        throw LogeraError(NumeroErreur::SaisieInvalide,
+                          QStringLiteral("Acompte : « %1 » n'est pas un versement ; seul un "
+                                         "montant supérieur à zéro peut être enregistré.")
+                              .arg(versement.trimmed()));
+    // What was paid and what is due are read where the payment is written.
+    Transaction transaction(db);
+    const QSqlRecord f = facture(db, numeroAuto,
+                                 QStringLiteral("[Numero facture], Total, Acompte, Regle, "
+                                                "Moyen_reglement, Date_reglement"));
+    const Session& session = Session::courante();
+    if (ValeursBase::booleen(f.value(QStringLiteral("Regle"))))
+        throw LogeraError(NumeroErreur::SaisieInvalide,
+                          QStringLiteral("La facture n° %1 est déjà réglée : aucun acompte ne peut "
+                                         "y être ajouté.")
+                              .arg(texte(f, "Numero facture")));
+    const double total = montant(f, "Total");
+    const double dejaVerse = arrondiDecimal(montant(f, "Acompte"), 2);
+    const double du = arrondiPair(total - dejaVerse, 2);
+    if (verse > du + 0.004)
+        throw LogeraError(NumeroErreur::SaisieInvalide,
+                          QStringLiteral("Acompte : %1 dépasse ce qui reste dû sur la facture n° "
+                                         "%2 (%3).")
+                              .arg(session.formatMonnaie(verse).trimmed(),
+                                   texte(f, "Numero facture"),
+                                   session.formatMonnaie(du).trimmed()));
+    // All that was due is paid: the invoice is settled, as the detail
+    // dialog settles it.
+    const bool regle = verse >= du - 0.004;
+    const double acompte = regle ? 0 : arrondiPair(dejaVerse + verse, 2);
+    const double solde = regle ? 0 : arrondiPair(total - acompte, 2);
+    Sql::executer(
+        db,
+        QStringLiteral("UPDATE [Factures loyer] SET Regle = ?, Acompte = ?, Solde = ?, "
+                       "Moyen_reglement = ?, Date_reglement = ? WHERE [Numero Auto] = ?"),
+        {regle, acompte, solde,
+         moyen.trimmed().isEmpty() ? f.value(QStringLiteral("Moyen_reglement")) : QVariant(moyen),
+         dateReglement.isValid() ? QVariant(dateReglement)
+                                 : f.value(QStringLiteral("Date_reglement")),
+         numeroAuto});
+    transaction.valider();
+    return solde;
+}
+
 } // namespace Facturation

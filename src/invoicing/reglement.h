@@ -63,4 +63,13 @@ Montants montantsRegles(double total, bool regle, const QString& acompte);
 // nothing.
 double enregistrerReglement(const QSqlDatabase& db, qint64 numeroAuto, const Reglement& reglement);
 
+// Records money received on the invoice: `versement` (as typed, in the
+// session's notation) is added to what was already paid, with its means
+// and date when given; a payment of all that is due settles the invoice.
+// Refused (LogeraError, nothing stored), deciding under the write lock: an
+// invoice already settled, an amount that is not a number or not above
+// zero, or one beyond what is due. Gives the balance due.
+double ajouterVersement(const QSqlDatabase& db, qint64 numeroAuto, const QString& versement,
+                        const QString& moyen, const QDate& dateReglement);
+
 } // namespace Facturation

@@ -9,6 +9,18 @@
 
 namespace Facturation {
 
+namespace {
+
+QString nommerDans(const QString& cause, const QString& personne) {
+    return cause.contains(personne) ? cause : QStringLiteral("%1 : %2").arg(personne, cause);
+}
+
+} // namespace
+
+FactureImpossible::FactureImpossible(const LogeraError& erreur, QString qui)
+    : LogeraError(erreur.numero(), nommerDans(erreur.description(), qui)), personne(std::move(qui)),
+      cause(erreur.description()) {}
+
 void verifierNumerosManuels(const QSqlDatabase& db, const QString& table,
                             const Proprietes_facture& options, FamilleFacture famille,
                             int indicePeriode, int nombre) {
@@ -51,9 +63,7 @@ int genererFactures(const QSqlDatabase& db, const Proprietes_facture& options,
         } catch (const Sql::ErreurBase&) {
             throw;
         } catch (const LogeraError& e) {
-            throw FactureImpossible(
-                e, Declarations::personneNommee(p.value(QStringLiteral("Nom")).toString(),
-                                                p.value(QStringLiteral("Prénom")).toString()));
+            throw FactureImpossible(e, Declarations::personneNommee(p));
         }
         if (progression)
             progression(rang, total);

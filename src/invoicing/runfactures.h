@@ -16,12 +16,13 @@
 // not repeat an invoice number, progress.
 namespace Facturation {
 
-// A person who could not be invoiced: the run stopped there.
+// A person who could not be invoiced: the run stopped there. The
+// description names him (with his code) wherever the cause does not.
 class FactureImpossible : public LogeraError {
 public:
-    FactureImpossible(const LogeraError& cause, QString personne)
-        : LogeraError(cause.numero(), cause.description()), personne(std::move(personne)) {}
-    QString personne; // "NOM Prénom"
+    FactureImpossible(const LogeraError& cause, QString personne);
+    QString personne; // "NOM Prénom (code N)"
+    QString cause;    // the cause alone, for a box that names the person apart
 };
 
 // The period (or, for TEOM, the year) already has the invoices a run would

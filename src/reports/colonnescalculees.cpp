@@ -3,6 +3,8 @@
 #include "common/moneyformat.h"
 #include "db/dbvalues.h"
 #include "invoicing/facturationteom.h"
+#include "reports/colonnescharges.h"
+#include "reports/colonnesfactures.h"
 #include "reports/colonnesrelances.h"
 
 #include <QHash>
@@ -29,6 +31,14 @@ double somme(const Operandes& o) {
     return s;
 }
 
+// The lines of an invoice as they are printed, each to the cent.
+double sommeCentimes(const Operandes& o) {
+    double s = 0;
+    for (const double v : o)
+        s += arrondiDecimal(v, 2);
+    return s;
+}
+
 double difference(const Operandes& o) {
     return o[0] - o[1];
 }
@@ -39,11 +49,12 @@ double produit(const Operandes& o) {
     return o[0] * static_cast<double>(static_cast<float>(o[1]));
 }
 
-// In order: a figure may use those computed before it. The invoice's total
-// is what its amount in words says: rent, charges, heating and the free
-// line (the garage stays outside, as the invoice rules have it); a heating
-// or TEOM invoice's, its amount and the free line. A source gets the first
-// total whose operands it has.
+// In order: a figure may use those computed before it. An invoice's total,
+// where its source does not hold the stored one, is the sum of its printed
+// lines: rent, charges, heating and the free line (the garage stays
+// outside, as the invoice rules have it); a heating or TEOM invoice's, its
+// amount and the free line. A source gets the first total whose operands it
+// has.
 const std::array<Calcul, 15>& calculs() {
     static const std::array<Calcul, 15> liste = {{
         {"Conso_edf", {"Edf_nouvel_index", "Edf_ancien_index"}, difference},
@@ -61,9 +72,9 @@ const std::array<Calcul, 15>& calculs() {
           "Autres prestations"},
          somme},
         {"Solde_charges", {"Montant_prestations", "Avance charge total"}, difference},
-        {"Total", {"Loyer", "Montant charge", "Montant chauffage", "Montant libre"}, somme},
-        {"Total", {"Montant", "Montant libre"}, somme},
-        {"Total", {"Montant TEOM", "Montant libre"}, somme},
+        {"Total", {"Loyer", "Montant charge", "Montant chauffage", "Montant libre"}, sommeCentimes},
+        {"Total", {"Montant", "Montant libre"}, sommeCentimes},
+        {"Total", {"Montant TEOM", "Montant libre"}, sommeCentimes},
     }};
     return liste;
 }
@@ -100,16 +111,26 @@ void ajouterColonnesCalculees(LignesEtat& lignes) {
 void ajouterColonnesDeLaBase(const QSqlDatabase& db, const QString& source, LignesEtat& lignes,
                              const QDate& au) {
     ajouterColonnesRelances(db, source, lignes, au);
+    ajouterColonnesFactures(db, source, lignes);
+    ajouterColonnesCharges(db, source, lignes);
     const qsizetype code = indice(lignes, "Code établissement");
     if (source.compare(QStringLiteral("Etablissement"), Qt::CaseInsensitive) != 0 || code < 0 ||
         indice(lignes, "Montant TEOM lettre") >= 0)
         return;
-    QHash<qint64, QString> lettres;
+    // The total in figures and in words.
+    QHash<qint64, std::pair<double, QString>> totaux;
     for (const Declarations::TotalTeomEtablissement& t : Declarations::recapitulatifTeom(db))
-        lettres.insert(t.codeEtablissement, t.lettres);
+        totaux.insert(t.codeEtablissement,
+                      {arrondiPair(t.montantLibre, 2) + arrondiPair(t.montantTeom, 2), t.lettres});
     lignes.colonnes.append({QStringLiteral("Montant TEOM lettre"), QStringLiteral("TEXT")});
-    for (QVariantList& ligne : lignes.lignes)
-        ligne << lettres.value(ligne[code].toLongLong());
+    lignes.colonnes.append({QStringLiteral("Total TEOM"), QStringLiteral("DOUBLE")});
+    for (QVariantList& ligne : lignes.lignes) {
+        const auto t = totaux.constFind(ligne[code].toLongLong());
+        if (t == totaux.cend())
+            ligne << QString() << QVariant();
+        else
+            ligne << t->second << t->first;
+    }
 }
 
 } // namespace Etats

@@ -16,8 +16,10 @@ namespace Etats {
 void ajouterColonnesCalculees(LignesEtat& lignes);
 
 // Figures of a source's records that other tables give: on the
-// establishments, "Montant TEOM lettre", the total in words of the TEOM
-// refunds asked of their staff (empty for an establishment without any); on
+// establishments, "Total TEOM" and "Montant TEOM lettre", the total in
+// figures and in words of the TEOM refunds asked of their staff (empty for
+// an establishment without any); on the invoices and receipts, what
+// ajouterColonnesFactures adds; on
 // the dunning list, each invoice's amount due by lateness on `au`
 // (ajouterColonnesRelances).
 void ajouterColonnesDeLaBase(const QSqlDatabase& db, const QString& source, LignesEtat& lignes,

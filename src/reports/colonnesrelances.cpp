@@ -1,6 +1,7 @@
 #include "colonnesrelances.h"
 
 #include "common/logeraerror.h"
+#include "db/dbvalues.h"
 #include "invoicing/impayes.h"
 
 #include <array>
@@ -43,6 +44,10 @@ void ajouterColonnesRelances(const QSqlDatabase& db, const QString& source, Lign
     const Impayes::Echeancier echeancier(db);
     QList<QVariantList> dues;
     for (QVariantList& ligne : lignes.lignes) {
+        // An invoice made after the day of the situation was not owed then.
+        const QDate faite = ValeursBase::date(ligne[date]);
+        if (faite.isValid() && faite > au)
+            continue;
         const Impayes::Echeance e = echeancier.echeance(ligne[solde], ligne[total], ligne[acompte],
                                                         ligne[limite], ligne[date]);
         if (!Impayes::estDu(e.du))

@@ -1,7 +1,7 @@
 #include "contexteetat.h"
 
+#include "common/moneyformat.h"
 #include "common/session.h"
-#include "db/comparaisonfrancaise.h"
 #include "db/dbvalues.h"
 
 #include <QHash>
@@ -32,16 +32,23 @@ mu::data texte(const QString& t) {
     return t.isEmpty() ? mu::data(false) : mu::data(u8(t));
 }
 
-// A number in both the plain and the money form, nothing for Null; and
-// whether it is other than zero, for lines printed only then.
-void poserNombre(mu::data& objet, const QString& nom, const QVariant& valeur) {
+// A number in the plain, the money and the exact form (its stored
+// precision, for rates), nothing for Null; and whether it is other than
+// zero, for lines printed only then. `simple`: a single-precision column.
+void poserNombre(mu::data& objet, const QString& nom, const QVariant& valeur, bool simple) {
     const Session& session = Session::courante();
     const bool vide = valeur.isNull();
     const double v = ValeursBase::nombre(valeur);
     objet.set(u8(nom), vide ? mu::data(false) : texte(session.formatNombre(v)));
     objet.set(u8(nom + QStringLiteral("_monnaie")),
               vide ? mu::data(false) : texte(session.formatMonnaie(v)));
+    objet.set(u8(nom + QStringLiteral("_exact")),
+              vide ? mu::data(false) : texte(texteExact(v, simple, session.Separateur_decimal)));
     objet.set(u8(nom + QStringLiteral("_non_nul")), mu::data(v != 0));
+}
+
+bool estSimple(const Colonne& c) {
+    return c.type == QLatin1String("SINGLE");
 }
 
 mu::data ligne(const LignesEtat& l, const QVariantList& valeurs, bool premier) {
@@ -51,7 +58,7 @@ mu::data ligne(const LignesEtat& l, const QVariantList& valeurs, bool premier) {
         const QString nom = nomDansLesModeles(c.nom);
         const QVariant& v = valeurs[i];
         if (estMontant(c))
-            poserNombre(objet, nom, v);
+            poserNombre(objet, nom, v, estSimple(c));
         else if (estDate(c))
             objet.set(u8(nom), texte(Session::formatDate(ValeursBase::date(v))));
         else if (c.type == QLatin1String("BIT"))
@@ -68,10 +75,20 @@ mu::data totaux(const LignesEtat& l, const QList<const QVariantList*>& lignes) {
     for (qsizetype i = 0; i < l.colonnes.size(); ++i) {
         if (!estMontant(l.colonnes[i]))
             continue;
+        // The sums of the figures as they are printed (to the cent as money,
+        // to three decimals as plain numbers), so that a total is the sum of
+        // the lines above it.
         double somme = 0;
-        for (const QVariantList* valeurs : lignes)
-            somme += ValeursBase::nombre((*valeurs)[i]);
-        poserNombre(objet, nomDansLesModeles(l.colonnes[i].nom), somme);
+        double sommeMonnaie = 0;
+        for (const QVariantList* valeurs : lignes) {
+            const double v = ValeursBase::nombre((*valeurs)[i]);
+            somme += arrondiDecimal(v, 3);
+            sommeMonnaie += arrondiDecimal(v, 2);
+        }
+        const QString nom = nomDansLesModeles(l.colonnes[i].nom);
+        poserNombre(objet, nom, arrondiDecimal(somme, 3), false);
+        objet.set(u8(nom + QStringLiteral("_monnaie")),
+                  texte(Session::courante().formatMonnaie(arrondiDecimal(sommeMonnaie, 2))));
     }
     return objet;
 }
@@ -128,7 +145,7 @@ mu::data groupes(const LignesEtat& l, const QStringList& colonnes,
     }
     const auto avant = [](const QStringList& a, const QStringList& b) {
         for (qsizetype i = 0; i < a.size(); ++i) {
-            const int ordre = ComparaisonFrancaise::comparer(a[i].toUtf8(), b[i].toUtf8());
+            const int ordre = comparerTextes(a[i], b[i]);
             if (ordre != 0)
                 return ordre < 0;
         }
@@ -142,10 +159,12 @@ mu::data groupes(const LignesEtat& l, const QStringList& colonnes,
         parCle[cle] << valeurs;
     }
     mu::data r(mu::data::type::list);
+    std::size_t rang = 0;
     for (const auto& [cle, lignes] : parCle) {
         mu::data g;
         g.set("cle", texte(cle.join(u' ').trimmed()));
         g.set("premier", mu::data(r.list_value().empty()));
+        g.set("dernier", mu::data(++rang == parCle.size()));
         g.set("lignes", listeAvecDetail(l, lignes, detail, parLien));
         g.set("totaux", totaux(l, lignes));
         r.push_back(g);
@@ -192,6 +211,9 @@ mu::data contexte(const LignesEtat& lignes, const ParametresContexte& parametres
         parametres.detail ? detailParLien(*parametres.detail) : DetailParLien{};
     d.set("lignes", listeAvecDetail(lignes, toutes, parametres.detail, parLien));
     d.set("totaux", totaux(lignes, toutes));
+    // The same, reachable from inside a group (whose own "totaux" hide the
+    // document's).
+    d.set("totaux_generaux", totaux(lignes, toutes));
     if (!parametres.groupe.isEmpty())
         d.set("groupes", groupes(lignes, parametres.groupe, toutes, parametres.detail, parLien));
     return d;

@@ -67,6 +67,52 @@ qsizetype indiceColonne(const LignesEtat& lignes, const QString& colonne) {
     return -1;
 }
 
+namespace {
+
+bool estChiffre(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// The run of digits, or of other characters, that starts at `debut`.
+QStringView morceau(const QString& t, qsizetype debut) {
+    const bool nombre = estChiffre(t[debut]);
+    qsizetype fin = debut;
+    while (fin < t.size() && estChiffre(t[fin]) == nombre)
+        ++fin;
+    return QStringView(t).mid(debut, fin - debut);
+}
+
+// Two runs of digits by their value: leading zeros aside, the longer is the
+// greater.
+int comparerNombres(QStringView x, QStringView y) {
+    while (x.size() > 1 && x.front() == u'0')
+        x = x.mid(1);
+    while (y.size() > 1 && y.front() == u'0')
+        y = y.mid(1);
+    if (x.size() != y.size())
+        return x.size() < y.size() ? -1 : 1;
+    return x.compare(y);
+}
+
+} // namespace
+
+int comparerTextes(const QString& a, const QString& b) {
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        const QStringView x = morceau(a, i);
+        const QStringView y = morceau(b, j);
+        i += x.size();
+        j += y.size();
+        const int ordre = estChiffre(x.front()) && estChiffre(y.front())
+                              ? comparerNombres(x, y)
+                              : ComparaisonFrancaise::comparer(x.toUtf8(), y.toUtf8());
+        if (ordre != 0)
+            return ordre < 0 ? -1 : 1;
+    }
+    return (i < a.size() ? 1 : 0) - (j < b.size() ? 1 : 0);
+}
+
 void trier(LignesEtat& lignes, const QStringList& colonnes) {
     QList<qsizetype> indices;
     for (const QString& c : colonnes) {
@@ -83,8 +129,7 @@ void trier(LignesEtat& lignes, const QStringList& colonnes) {
             const QVariant& y = b[i];
             int ordre = 0;
             if (x.typeId() == QMetaType::QString || y.typeId() == QMetaType::QString)
-                ordre =
-                    ComparaisonFrancaise::comparer(x.toString().toUtf8(), y.toString().toUtf8());
+                ordre = comparerTextes(x.toString(), y.toString());
             else
                 ordre = QVariant::compare(x, y) == QPartialOrdering::Less      ? -1
                         : QVariant::compare(x, y) == QPartialOrdering::Greater ? 1

@@ -29,10 +29,14 @@ struct LignesEtat {
 LignesEtat lireLignes(const QSqlDatabase& db, const Etat& etat, const QString& formule,
                       const QString& selectionModele = {});
 
-// Sorts the records on those columns, in order: texts as the program
-// compares them (case and accents aside), numbers and dates by value. Equal
-// records keep their order. An unknown column throws LogeraError.
+// Sorts the records on those columns, in order: texts as comparerTextes
+// orders them, numbers and dates by value. Equal records keep their order.
+// An unknown column throws LogeraError.
 void trier(LignesEtat& lignes, const QStringList& colonnes);
+
+// Texts in the order a reader expects: French order (case and accents
+// aside), with runs of digits compared as numbers ("2-50" before "10-12").
+int comparerTextes(const QString& a, const QString& b);
 
 // The position of a column, whatever the case of its name; -1 if absent.
 qsizetype indiceColonne(const LignesEtat& lignes, const QString& colonne);

@@ -58,6 +58,10 @@ std::optional<Etat> etat(int numero) {
                 QString::fromUtf8(l.source)};
 }
 
+bool avancesAvant(int numero) {
+    return numero == 2 || numero == 3 || numero == 9 || numero == 14 || numero == 18;
+}
+
 QString nomDansLesFormules(const QString& source) {
     QString nom = source;
     return nom.replace(u' ', u'_');

@@ -27,4 +27,8 @@ std::optional<Etat> etat(int numero);
 // underscore ("Etat facture loyer" is Etat_facture_loyer).
 QString nomDansLesFormules(const QString& source);
 
+// Whether the report prints the persons' charge advances: they are brought
+// up to date from the rent invoices before it runs, whoever runs it.
+bool avancesAvant(int numero);
+
 } // namespace Etats

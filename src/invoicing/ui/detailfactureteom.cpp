@@ -66,6 +66,10 @@ void Detail_facture_teom::Form_Load(const QSqlDatabase& db, qint64 cle) {
         m_montantTeom->setText(s.formatMonnaie(f.montantTeom));
         m_commentaireLibre->setText(f.libelleLibre);
         m_montantLibre->setText(s.formatMonnaie(f.montantLibre));
+        // No free line: neither an empty wording nor an amount of nothing.
+        const bool libre = f.montantLibre != 0 || !f.libelleLibre.trimmed().isEmpty();
+        m_commentaireLibre->setVisible(libre);
+        m_montantLibre->setVisible(libre);
         m_aPayer->setText(s.formatMonnaie(f.aPayer));
     } catch (const LogeraError& e) {
         afficherErreurStandard(e.numero(), e.description(), QStringLiteral("Form_Load"), Module);

@@ -129,7 +129,7 @@ std::optional<int> FenetreFactures::lancerGeneration(const Generation& g) {
         return g.generer(progression.rappel());
     } catch (const Facturation::FactureImpossible& e) {
         afficherErreurStandard(e.numero(),
-                               e.description() + QStringLiteral("\nAucune facture n'a été créée."),
+                               e.cause + QStringLiteral("\nAucune facture n'a été créée."),
                                QStringLiteral("Generer_Click"), objectName(), e.personne);
         return std::nullopt;
     } catch (const Facturation::DejaFacturee& e) {

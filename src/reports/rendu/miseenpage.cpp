@@ -3,6 +3,7 @@
 #include "common/causesysteme.h"
 #include "common/logeraerror.h"
 #include "reports/partiesdocument.h"
+#include "reports/rendu/lignesentieres.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
@@ -59,14 +60,8 @@ int dessiner(const DocumentEtat& document, QPagedPaintDevice& appareil,
     std::vector<std::unique_ptr<QTextDocument>> parties;
     int pages = 0;
     for (const QString& html : partiesDocument(document.html)) {
-        auto texte = std::make_unique<QTextDocument>();
-        texte->documentLayout()->setPaintDevice(&appareil);
-        texte->setDefaultFont(police);
-        texte->setDocumentMargin(0);
-        texte->setHtml(html);
-        texte->setPageSize(page);
-        pages += texte->pageCount();
-        parties.push_back(std::move(texte));
+        parties.push_back(mettreEnPages(html, page, appareil, police));
+        pages += parties.back()->pageCount();
     }
 
     QPainter p(&appareil);

@@ -1,10 +1,11 @@
 #include "commandesetats.h"
 
 #include "benefits/recalcul.h"
+#include "common/ui/progression.h"
+#include "reports/tableetats.h"
 #include "reports/ui/etatcontrat.h"
 #include "reports/ui/impression.h"
 #include "reports/ui/optionsimpression.h"
-#include "common/ui/progression.h"
 
 namespace CommandesEtats {
 
@@ -19,9 +20,9 @@ bool calculerAvances(QWidget* fenetre, const QSqlDatabase& db) {
     return !Declarations::Calcul_avance_charge_total(db, progression.rappel()).interrompu;
 }
 
-Commande etat(const char* nom, int numero, const QString& formule = {}, bool avances = false) {
-    return {nom, [numero, formule, avances](QWidget* fenetre, const QSqlDatabase& db) {
-                if (avances && !calculerAvances(fenetre, db))
+Commande etat(const char* nom, int numero, const QString& formule = {}) {
+    return {nom, [numero, formule](QWidget* fenetre, const QSqlDatabase& db) {
+                if (Etats::avancesAvant(numero) && !calculerAvances(fenetre, db))
                     return;
                 Impression(fenetre, db, numero, formule);
             }};
@@ -49,7 +50,7 @@ const QList<Commande>& commandes() {
     static const QList<Commande> liste = {
         etat("M_impression_personnels", 16),
         etat("Edition1", 1),
-        etat("Edition2", 2, {}, true),
+        etat("Edition2", 2),
         options("Edition3", &OptionsImpression::Etat_registre_prestation, true),
         options("Edition5", &OptionsImpression::Etat_extrait_registre_prestation, true),
         contrat("Edition6", EtatContrat::Genre::Concession),
@@ -57,10 +58,10 @@ const QList<Commande>& commandes() {
         etat("avantages_nature_individuelle", 19),
         etat("Relevé_compteur", 10),
         options("M_Etat_recap_loyer", &OptionsImpression::Etat_recap_loyer),
-        etat("M_facture_personne", 14, {}, true),
+        etat("M_facture_personne", 14),
         contrat("M_impression_cop", EtatContrat::Genre::OccupationPrecaire),
         etat("Facturation_charge", 18,
-             QStringLiteral("{Decompte_des_prestations_servies.Attribut}<=0"), true),
+             QStringLiteral("{Decompte_des_prestations_servies.Attribut}<=0")),
     };
     return liste;
 }
