@@ -1,5 +1,6 @@
 // Time from the start of the start-up sequence to the main window shown,
 // on demonstration databases of several sizes (offscreen platform).
+#include "common/localenumerique.h"
 #include "common/session.h"
 #include "db/connexion.h"
 #include "db/creationbase.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    LocaleNumerique::garderNotationC();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

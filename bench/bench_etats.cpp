@@ -3,6 +3,7 @@
 // template, laying the pages out and writing the file. Set against the bare
 // cost of writing the same text lines to a PDF with one drawText a line and
 // no layout at all; the ratio of the two is reported with the first.
+#include "common/localenumerique.h"
 #include "common/session.h"
 #include "db/connexion.h"
 #include "db/creationbase.h"
@@ -127,6 +128,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
+    LocaleNumerique::garderNotationC();
     Session::courante().appliquerLocale(QLocale(QLocale::French, QLocale::France),
                                         QStringLiteral("€"));
     benchmark::Initialize(&argc, argv);

@@ -8,6 +8,7 @@
 // invoices as they do on a real working database. The same database serves
 // both runs.
 #include "benefits/recalcul.h"
+#include "common/localenumerique.h"
 #include "db/connexion.h"
 #include "db/creationbase.h"
 #include "db/demodata.h"
@@ -293,6 +294,7 @@ void enregistrer(const char* nom, void (*fonction)(benchmark::State&), bool temp
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    LocaleNumerique::garderNotationC();
     enregistrer("BM_Recalcul_personne", BM_Recalcul_personne);
     enregistrer("BM_Reference_ecriture_cinq_colonnes", BM_Reference_ecriture_cinq_colonnes);
     enregistrer("BM_Rapport_recalcul_sur_reference", BM_Rapport_recalcul_sur_reference, true);

@@ -3,6 +3,7 @@
 // What the benchmarks that compare a job with a bare reference share: the
 // demonstration file they work on, and their main.
 
+#include "common/localenumerique.h"
 #include "common/session.h"
 #include "db/connexion.h"
 #include "db/creationbase.h"
@@ -39,6 +40,7 @@ inline int executer(int argc, char** argv,
                     std::initializer_list<std::pair<const char*, Mesure>> mesures, int argument,
                     int iterations) {
     QCoreApplication app(argc, argv);
+    LocaleNumerique::garderNotationC();
     Session::courante().appliquerLocale(QLocale(QLocale::French, QLocale::France),
                                         QStringLiteral("€"));
     for (const auto& [nom, fonction] : mesures)

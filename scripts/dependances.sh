@@ -7,8 +7,12 @@ LOGERA_PAQUETS=(
     libsodium-dev libsqlite3-dev sqlite3 libgtest-dev libbenchmark-dev
     libkainjow-mustache-dev fonts-dejavu-core poppler-utils
     qt6-charts-dev libqt6opengl6-dev
-    mdbtools-dev libmdb3 libxlsxwriter-dev unzip
+    mdbtools-dev libmdb3 libxlsxwriter-dev unzip locales
 )
+
+# The locales the program is used and tested under: French formats, and
+# the C library's numbers that must stay in the C notation under them.
+LOGERA_LOCALES=(fr_FR.UTF-8)
 
 # Making and checking the Debian package (scripts/package, and its test).
 LOGERA_PAQUETS_PAQUET=(dpkg-dev lintian desktop-file-utils)
@@ -22,12 +26,36 @@ installer_dependances() {
             manquants+=("$p")
         fi
     done
-    [ ${#manquants[@]} -eq 0 ] && return 0
-    echo "Installation des paquets : ${manquants[*]}"
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${manquants[@]}"
+    if [ ${#manquants[@]} -gt 0 ]; then
+        echo "Installation des paquets : ${manquants[*]}"
+        $sudo apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${manquants[@]}"
+    fi
+    installer_locales
+}
+
+# Generates the locales above that the system lacks.
+installer_locales() {
+    local manquantes=()
+    local l
+    for l in "${LOGERA_LOCALES[@]}"; do
+        # locale -a spells "fr_FR.UTF-8" as "fr_FR.utf8".
+        locale -a 2>/dev/null | grep -qix "${l%%.*}.utf8" || manquantes+=("$l")
+    done
+    [ ${#manquantes[@]} -eq 0 ] && return 0
+    echo "Création des locales : ${manquantes[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    for l in "${manquantes[@]}"; do
+        if grep -q "^# *$l UTF-8" /etc/locale.gen; then
+            $sudo sed -i "s/^# *\($l UTF-8\)/\1/" /etc/locale.gen
+        elif ! grep -q "^$l UTF-8" /etc/locale.gen; then
+            echo "$l UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+        fi
+    done
+    $sudo locale-gen >/dev/null
 }
 
 # Configures and builds in build/ (the targets given, or all of them).

@@ -11,6 +11,7 @@
 // and "fini" as soon as it is over, so that the killer times its kills over
 // the operation itself rather than the start and end of the process. Exit codes: 0 done, 1 the
 // operation refused or failed (its message on the error output), 2 wrong arguments.
+#include "common/localenumerique.h"
 #include "common/logeraerror.h"
 #include "db/bascule.h"
 #include "db/connexion.h"
@@ -104,6 +105,7 @@ const std::map<QString, Operation>& operations() {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    LocaleNumerique::garderNotationC();
     const QStringList arguments = app.arguments().mid(1);
     const auto operation =
         arguments.isEmpty() ? operations().end() : operations().find(arguments[0]);

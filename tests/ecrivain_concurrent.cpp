@@ -12,6 +12,7 @@
 // is committed and "echec N" when a write was refused (nothing written),
 // and stops after DUREE_MS milliseconds or at the end of the invoices.
 // Exit codes: 0 done, 2 wrong arguments or a file it cannot open.
+#include "common/localenumerique.h"
 #include "common/logeraerror.h"
 #include "db/connexion.h"
 #include "db/datasource.h"
@@ -63,6 +64,7 @@ bool ecrire(const QSqlDatabase& db, bool notes, qint64 n) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    LocaleNumerique::garderNotationC();
     const QStringList arguments = app.arguments().mid(1);
     bool ok = false;
     const int duree = arguments.size() == 3 ? arguments[2].toInt(&ok) : 0;

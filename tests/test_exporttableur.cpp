@@ -1,5 +1,7 @@
 #include "common/exporttableur.h"
+#include "common/localenumerique.h"
 #include "common/logeraerror.h"
+#include "common/nombreexporte.h"
 #include "common/session.h"
 #include "db/comparaisonfrancaise.h"
 #include "db/connexion.h"
@@ -15,6 +17,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -61,6 +67,12 @@ QString partie(const QString& xlsx, const QString& nom) {
     p.start(unzip, {QStringLiteral("-p"), xlsx, nom});
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A number as a spreadsheet's XML holds it: decimal point, no grouping.
+bool enNotationC(const QString& nombre) {
+    static const QRegularExpression notation(QStringLiteral(R"(^-?\d+(\.\d+)?(E[+-]\d+)?$)"));
+    return notation.match(nombre).hasMatch();
 }
 
 // The rows, cells and styles of a written workbook's only sheet.
@@ -139,6 +151,18 @@ struct Classeur {
         for (auto it = font.globalMatch(styles); it.hasNext();)
             polices << it.next().captured(1);
         return polices.value(police).contains(QStringLiteral("<b/>"));
+    }
+    // The value of every number cell (dates included) and every column
+    // width, as written.
+    QStringList nombresEtLargeurs() const {
+        QStringList r;
+        for (auto it = cellules.cbegin(); it != cellules.cend(); ++it)
+            if (nombre(it.key()))
+                r << valeur(it.key());
+        static const QRegularExpression largeur(QStringLiteral(R"re(<col [^>]*width="([^"]*)")re"));
+        for (auto m = largeur.globalMatch(feuille); m.hasNext();)
+            r << m.next().captured(1);
+        return r;
     }
     // The width given to a column, 1-based.
     double largeur(int colonne) const {
@@ -299,6 +323,100 @@ TEST_F(ExportTableur_, RemplaceUnFichierExistant) {
     EXPECT_EQ(lire(csv), QByteArray("\xEF\xBB\xBFT\r\n1\r\n"));
 }
 
+// Numbers go out as the program means them: money to the cent as printed,
+// single-precision values without their binary noise, other values on the
+// digits a double holds.
+TEST(ExportTableur, NombreExporte) {
+    struct Cas {
+        const char* nom;
+        double brut;
+        bool monnaie;
+        double attendu;
+    };
+    const double infini = std::numeric_limits<double>::infinity();
+    const Cas cas[] = {
+        {"montant en simple précision", double(1069.19f), true, 1069.19},
+        {"montant au demi-centime", 2.675, true, 2.68},
+        {"montant négatif au demi-centime", -2.675, true, -2.68},
+        {"montant juste", 1234.5, true, 1234.5},
+        {"montant entier", 420, true, 420},
+        {"taux en simple précision", double(0.0952f), false, 0.0952},
+        {"taux en double précision", 0.0952, false, 0.0952},
+        {"index en simple précision", double(942.3f), false, 942.3},
+        {"somme de doubles", 0.1 + 0.2, false, 0.3},
+        {"tiers", 1.0 / 3, false, 0.333333333333333},
+        {"entier au-delà des simples", 1073741824.0, false, 1073741824.0},
+        {"négatif en simple précision", double(-5.55f), false, -5.55},
+        {"infini", infini, false, infini},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(NombreExporte::valeur(c.brut, c.monnaie), c.attendu) << c.nom;
+}
+
+// Under a French locale of the C library, as the application object sets
+// it from the environment, a workbook still holds its numbers and widths in
+// the notation every spreadsheet reads, once the program has kept the C
+// library's numbers at "C".
+class ClasseurSousLocaleFrancaise : public ExportTableur_ {
+protected:
+    void SetUp() override {
+        ExportTableur_::SetUp();
+        m_avant = std::setlocale(LC_ALL, nullptr);
+        ASSERT_NE(std::setlocale(LC_ALL, "fr_FR.UTF-8"), nullptr)
+            << "la locale fr_FR.UTF-8 manque (scripts/dependances.sh la crée)";
+        LocaleNumerique::garderNotationC();
+    }
+    void TearDown() override {
+        std::setlocale(LC_ALL, m_avant.c_str());
+        ExportTableur_::TearDown();
+    }
+
+private:
+    std::string m_avant;
+};
+
+TEST_F(ClasseurSousLocaleFrancaise, NombresEtLargeursEnNotationC) {
+    struct Cas {
+        const char* nom;
+        QVariant valeur;
+        bool monnaie;
+        double lu; // what a spreadsheet reads
+    };
+    const Cas cas[] = {
+        {"montant", double(1113.12f), true, 1113.12},
+        {"montant négatif", -942.3, true, -942.3},
+        {"taux", double(0.0952f), false, 0.0952},
+        {"index", 12345.678, false, 12345.678},
+        {"entier", 7, false, 7},
+        {"date", QDate(2024, 3, 15), false, 45366},
+    };
+    QStringList entetes;
+    QVariantList ligne;
+    QSet<int> monnaie;
+    for (const Cas& c : cas) {
+        if (c.monnaie)
+            monnaie.insert(int(entetes.size()));
+        entetes << QString::fromUtf8(c.nom);
+        ligne << c.valeur;
+    }
+    const std::unique_ptr<Tableau> tableau = modele(entetes, {ligne});
+    tableau->monnaie = monnaie;
+    const QString xlsx = fichier(QStringLiteral("francais.xlsx"));
+    ExportTableur::ecrire(*tableau, xlsx, Format::Xlsx);
+    const Classeur c(xlsx);
+    for (qsizetype i = 0; i < std::ssize(cas); ++i) {
+        const QString cellule = QString(QChar(u'A' + int(i))) + QStringLiteral("2");
+        ASSERT_TRUE(c.nombre(cellule)) << cas[i].nom;
+        EXPECT_EQ(c.valeur(cellule).toDouble(), cas[i].lu)
+            << cas[i].nom << " : " << c.valeur(cellule).toStdString();
+    }
+    // Every number and width reads as a number in the C notation.
+    const QStringList ecrits = c.nombresEtLargeurs();
+    EXPECT_GE(ecrits.size(), 2 * std::ssize(cas));
+    for (const QString& e : ecrits)
+        EXPECT_TRUE(enNotationC(e)) << e.toStdString();
+}
+
 TEST(ExportTableur, FormatDuFichier) {
     EXPECT_EQ(ExportTableur::formatDuFichier(QStringLiteral("/tmp/Liste.XLSX")), Format::Xlsx);
     EXPECT_EQ(ExportTableur::formatDuFichier(QStringLiteral("liste.csv")), Format::Csv);
@@ -351,6 +469,8 @@ protected:
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LOGERA_CONFIG"), fichier(QStringLiteral("logera.conf")));
+        // As users run it: French.
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("fr_FR.UTF-8"));
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.remove(QStringLiteral("DISPLAY"));
         p.setProcessEnvironment(env);
@@ -402,6 +522,16 @@ TEST_F(ExportRapport, EcritLesLignesDeLaFormule) {
 
     const Classeur c(xlsx);
     EXPECT_EQ(c.feuille.count(QStringLiteral("<row ")), attendues + 1);
+    // Under the French locale, every number and width in the C notation,
+    // the amounts to the cent.
+    for (const QString& e : c.nombresEtLargeurs())
+        EXPECT_TRUE(enNotationC(e)) << e.toStdString();
+    const qsizetype total = lignes[0].split(u';').indexOf(QStringLiteral("Total"));
+    ASSERT_GE(total, 0);
+    for (qsizetype r = 2; r <= attendues + 1; ++r) {
+        const QString montant = c.valeur(QChar(u'A' + int(total)) + QString::number(r));
+        EXPECT_LE(montant.section(u'.', 1).size(), 2) << montant.toStdString();
+    }
 }
 
 // The unsettled-invoices list: the template keeps only the invoices not

@@ -4,6 +4,7 @@
 #include "reglementcli.h"
 #include "teomcli.h"
 
+#include "common/localenumerique.h"
 #include "common/logeraerror.h"
 #include "db/datasource.h"
 
@@ -136,6 +137,7 @@ std::unique_ptr<QCoreApplication> application(int& argc, char* argv[]) {
 
 int main(int argc, char* argv[]) {
     const std::unique_ptr<QCoreApplication> app = application(argc, argv);
+    LocaleNumerique::garderNotationC();
     QCoreApplication::setApplicationName(QStringLiteral("logera-cli"));
     QTextStream sortie(stdout);
     QTextStream erreurs(stderr);

@@ -2,6 +2,7 @@
 
 #include "common/causesysteme.h"
 #include "common/logeraerror.h"
+#include "common/nombreexporte.h"
 #include "common/session.h"
 
 #include <QAbstractItemModel>
@@ -32,6 +33,20 @@ struct Cellule {
     QVariant valeur;
 };
 
+bool estEntier(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
 Cellule cellule(const QAbstractItemModel& modele, int ligne, int colonne) {
     const QModelIndex index = modele.index(ligne, colonne);
     QVariant v = modele.data(index, Qt::EditRole);
@@ -39,15 +54,11 @@ Cellule cellule(const QAbstractItemModel& modele, int ligne, int colonne) {
         v = modele.data(index, Qt::DisplayRole);
     if (v.isNull())
         return {};
+    if (estEntier(v))
+        return {Genre::Nombre, v};
     switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
         return {Genre::Nombre, v};
     case QMetaType::QDate:
         return {Genre::Date, v};
@@ -69,6 +80,21 @@ QString entete(const QAbstractItemModel& modele, int colonne) {
     return modele.headerData(colonne, Qt::Horizontal, Qt::DisplayRole).toString();
 }
 
+QSet<int> colonnesMonnaie(const QAbstractItemModel& modele) {
+    QSet<int> r;
+    for (int c = 0, n = modele.columnCount(); c < n; ++c) {
+        if (modele.headerData(c, Qt::Horizontal, RoleMonnaie).toBool())
+            r.insert(c);
+    }
+    return r;
+}
+
+// The number a cell goes out with: money to the cent, other numbers
+// without the noise of their binary form.
+double nombre(const QVariant& v, bool monnaie) {
+    return estEntier(v) ? v.toDouble() : NombreExporte::valeur(v.toDouble(), monnaie);
+}
+
 // A text a spreadsheet would read as a formula (or as the start of one, for
 // the tab and carriage return some of them skip) gets a leading apostrophe,
 // the usual mark of a literal text, so that opening a CSV file never runs
@@ -80,11 +106,10 @@ QString pareFormule(const QString& texte) {
     return texte;
 }
 
-QString texteNombre(const QVariant& v) {
-    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::ULongLong ||
-        v.typeId() == QMetaType::Int || v.typeId() == QMetaType::UInt)
+QString texteNombre(const QVariant& v, bool monnaie) {
+    if (estEntier(v))
         return v.toString();
-    const double d = v.toDouble();
+    const double d = nombre(v, monnaie);
     if (!std::isfinite(d))
         return QStringLiteral("#NOMBRE!");
     // The shortest text that reads back as the same double, never with an
@@ -142,13 +167,13 @@ LogeraError echecEcriture(const QString& fichier, const QString& cause) {
 
 // ---- CSV
 
-QString champCsv(const Cellule& c) {
+QString champCsv(const Cellule& c, bool monnaie = false) {
     QString t;
     switch (c.genre) {
     case Genre::Vide:
         return {};
     case Genre::Nombre:
-        return texteNombre(c.valeur);
+        return texteNombre(c.valeur, monnaie);
     case Genre::Date:
         return Session::formatDate(c.valeur.toDate());
     case Genre::DateHeure:
@@ -169,6 +194,7 @@ void ecrireCsv(const QAbstractItemModel& modele, const QString& chemin, const QS
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw echecEcriture(fichier, CauseSysteme::fichier(f));
     const int colonnes = modele.columnCount();
+    const QSet<int> monnaie = colonnesMonnaie(modele);
     QByteArray tampon("\xEF\xBB\xBF");
     QString ligne;
     const auto finDeLigne = [&] {
@@ -191,7 +217,7 @@ void ecrireCsv(const QAbstractItemModel& modele, const QString& chemin, const QS
         for (int c = 0; c < colonnes; ++c) {
             if (c > 0)
                 ligne += u';';
-            ligne += champCsv(cellule(modele, r, c));
+            ligne += champCsv(cellule(modele, r, c), monnaie.contains(c));
         }
         finDeLigne();
     }
@@ -252,11 +278,7 @@ void ecrireXlsx(const QAbstractItemModel& modele, const QString& chemin, const Q
                                          "au plus, sans [ ] : * ? / \\.")
                               .arg(options.feuille));
     lxw_worksheet* ws = workbook_add_worksheet(classeur.get(), feuille.constData());
-    QSet<int> colonnesMonnaie;
-    for (int c = 0; c < colonnes; ++c) {
-        if (modele.headerData(c, Qt::Horizontal, RoleMonnaie).toBool())
-            colonnesMonnaie.insert(c);
-    }
+    const QSet<int> monnaie = colonnesMonnaie(modele);
 
     lxw_format* gras = workbook_add_format(classeur.get());
     format_set_bold(gras);
@@ -264,10 +286,10 @@ void ecrireXlsx(const QAbstractItemModel& modele, const QString& chemin, const Q
     format_set_num_format(date, "dd/mm/yyyy");
     lxw_format* dateHeure = workbook_add_format(classeur.get());
     format_set_num_format(dateHeure, "dd/mm/yyyy hh:mm:ss");
-    lxw_format* monnaie = workbook_add_format(classeur.get());
+    lxw_format* formatMonnaie = workbook_add_format(classeur.get());
     const QByteArray motifMonnaie =
         formatMonnaieTableur(Session::courante().Format_monnaie).toUtf8();
-    format_set_num_format(monnaie, motifMonnaie.constData());
+    format_set_num_format(formatMonnaie, motifMonnaie.constData());
 
     std::vector<double> largeurs(colonnes, LargeurMin);
     const auto elargir = [&](int c, qsizetype caracteres) {
@@ -288,15 +310,15 @@ void ecrireXlsx(const QAbstractItemModel& modele, const QString& chemin, const Q
             case Genre::Vide:
                 break;
             case Genre::Nombre: {
-                const double d = v.valeur.toDouble();
+                const bool argent = monnaie.contains(c);
+                const double d = nombre(v.valeur, argent);
                 if (!std::isfinite(d)) {
                     texte(ligne, c, QStringLiteral("#NOMBRE!"), nullptr);
                     break;
                 }
-                const bool argent = colonnesMonnaie.contains(c);
                 elargir(c, argent ? Session::courante().formatMonnaie(d).size()
-                                  : texteNombre(v.valeur).size());
-                verifier(worksheet_write_number(ws, ligne, c, d, argent ? monnaie : nullptr),
+                                  : texteNombre(v.valeur, false).size());
+                verifier(worksheet_write_number(ws, ligne, c, d, argent ? formatMonnaie : nullptr),
                          fichier);
                 break;
             }

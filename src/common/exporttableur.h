@@ -8,7 +8,9 @@ class QAbstractItemModel;
 // Writes any table model to a spreadsheet file: the horizontal headers as
 // the first row, then every row of the model's root. Each cell's raw value
 // is its EditRole data (a number, a date, a date and time, a yes/no or a
-// text), its DisplayRole text when it has none.
+// text), its DisplayRole text when it has none. Numbers go out as
+// NombreExporte gives them: money columns rounded to the cent, other numbers
+// without the noise of their binary form.
 //
 // .xlsx: numbers, dates and yes/no stay typed; the money columns carry the
 // session's money format, dates show as dd/mm/yyyy; bold first row, frozen

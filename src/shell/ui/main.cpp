@@ -1,3 +1,4 @@
+#include "common/localenumerique.h"
 #include "common/ui/qtmessageservice.h"
 #include "db/datasource.h"
 #include "shell/traductionsqt.h"
@@ -9,6 +10,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    LocaleNumerique::garderNotationC();
     QApplication::setApplicationName(QStringLiteral("Logera"));
     QApplication::setApplicationVersion(QStringLiteral(LOGERA_VERSION));
     QApplication::setWindowIcon(iconeLogera());

@@ -1,0 +1,11 @@
+#include "localenumerique.h"
+
+#include <clocale>
+
+namespace LocaleNumerique {
+
+void garderNotationC() {
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+} // namespace LocaleNumerique
