@@ -1,6 +1,7 @@
 #include "benefits/ui/recherchepersonne.h"
 #include "common/session.h"
 #include "db/sql.h"
+#include "db/transaction.h"
 #include "fenetresmodales.h"
 #include "fixture.h"
 #include "invoicing/ui/facturationloyer.h"
@@ -11,10 +12,12 @@
 #include "shell/ui/gestionutilisateurs.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -65,6 +68,58 @@ TEST(ExportGrille, RecherchePersonneEnCsv) {
     EXPECT_TRUE(lignes[1].contains(QStringLiteral(";1234,5;"))) << lignes[1].toStdString();
     ASSERT_EQ(messages.recus.size(), 1u);
     EXPECT_TRUE(messages.recus[0].texte.startsWith(QStringLiteral("1 ligne exportée")));
+    Session::reinitialiser();
+}
+
+// A list longer than the rows a view reads at first (256): the rent window
+// on "Tous" counts, sums and exports every invoice, each amount counted to
+// the cent as the grid shows it.
+TEST(ExportGrille, FacturesDeLoyerAuDelaDesPremieresLignes) {
+    Session::reinitialiser();
+    Session& session = Session::courante();
+    session.appliquerLocale(QLocale(QLocale::French, QLocale::France), QStringLiteral("€"));
+    session.annee_en_cours = 2024;
+    BaseTemporaire base(3, 2024);
+    const QSqlDatabase& db = base.db();
+    Sql::executer(db, QStringLiteral("DELETE FROM [Factures loyer]"));
+    const QVariant personne =
+        Sql::valeur(db, QStringLiteral("SELECT Min([Code personnel]) FROM Personnel"));
+    constexpr int Nombre = 1000;
+    {
+        // Amounts as single-precision columns hold them (1069.18994140625).
+        Transaction transaction(db);
+        for (int i = 0; i < Nombre; ++i)
+            Sql::executer(db,
+                          QStringLiteral("INSERT INTO [Factures loyer] ([Numero facture], "
+                                         "[Numero personnel], Mois, Total, Solde, Regle) VALUES "
+                                         "(?, ?, ?, ?, ?, ?)"),
+                          {QString::number(i + 1), personne, i % 12 + 1, double(1069.19f),
+                           i % 2 == 0 ? double(942.3f) : 0.0, i % 2 == 1});
+        transaction.valider();
+    }
+    MessagesEnregistres messages;
+    Facturation_loyer fenetre(db);
+    fenetre.show();
+    fenetre.listeMois()->setCurrentIndex(0);
+    fenetre.rafraichir_tableau();
+
+    EXPECT_EQ(fenetre.findChild<QLabel*>(QStringLiteral("Totaux"))->text(),
+              QStringLiteral("1000 factures    Total : %1    Solde dû : %2")
+                  .arg(session.formatMonnaie(1069190), session.formatMonnaie(471150)));
+
+    QTemporaryDir dossier;
+    QStringList lignes =
+        QString::fromUtf8(
+            exporterVers(fenetre.grille(), dossier.filePath(QStringLiteral("tous.csv"))))
+            .split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lignes.takeLast(), QString());
+    ASSERT_EQ(lignes.size(), Nombre + 1);
+    const qsizetype total = lignes.takeFirst().split(u';').indexOf(QStringLiteral("Total"));
+    ASSERT_GE(total, 0);
+    for (const QString& l : std::as_const(lignes))
+        ASSERT_EQ(l.split(u';').value(total), QStringLiteral("1069,19")) << l.toStdString();
+    ASSERT_EQ(messages.recus.size(), 1u);
+    EXPECT_TRUE(messages.recus[0].texte.startsWith(QStringLiteral("1000 lignes exportées")));
     Session::reinitialiser();
 }
 

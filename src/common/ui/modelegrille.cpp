@@ -9,6 +9,11 @@ void ModeleGrille::definirNature(const QString& colonne, Nature nature) {
     m_natures.insert(colonne, nature);
 }
 
+void ModeleGrille::queryChange() {
+    while (canFetchMore())
+        fetchMore();
+}
+
 ModeleGrille::Nature ModeleGrille::nature(int colonne) const {
     return m_natures.value(record().fieldName(colonne), Nature::Texte);
 }

@@ -8,6 +8,10 @@
 // plain numbers with a decimal comma, dates as dd/MM/yyyy, switches as
 // Oui/Non), numbers aligned on the right. The values themselves are unchanged for the code
 // that reads them (Qt::EditRole).
+//
+// Every row of the query is read as soon as it is set, so that the count,
+// the totals and the export of a grid cover the whole list and not the
+// first rows a view would fetch on its own.
 class ModeleGrille : public QSqlQueryModel {
     Q_OBJECT
 public:
@@ -22,6 +26,9 @@ public:
 
     // The kind of a column (Texte when it was not given one).
     Nature nature(int colonne) const;
+
+protected:
+    void queryChange() override;
 
 private:
     QHash<QString, Nature> m_natures;

@@ -3,6 +3,7 @@
 
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
+#include "common/moneyformat.h"
 #include "common/session.h"
 #include "common/ui/fenetreenfant.h"
 #include "common/ui/progression.h"
@@ -185,7 +186,8 @@ void FenetreFactures::charger(int indice, const QString& legende) {
     }
     m_grille->resizeColumnsToContents();
     m_legende->setText(legende);
-    // The number of invoices and the sums of the amount columns.
+    // The number of invoices and the sums of the amount columns, each
+    // amount counted to the cent as the grid shows it.
     QStringList totaux = {QStringLiteral("%1 facture%2")
                               .arg(m_modele->rowCount())
                               .arg(m_modele->rowCount() > 1 ? QStringLiteral("s") : QString())};
@@ -193,7 +195,7 @@ void FenetreFactures::charger(int indice, const QString& legende) {
         const int colonne = m_modele->record().indexOf(champ);
         double somme = 0;
         for (int r = 0; r < m_modele->rowCount(); ++r)
-            somme += ValeursBase::nombre(m_modele->record(r).value(colonne));
+            somme += arrondiDecimal(ValeursBase::nombre(m_modele->record(r).value(colonne)), 2);
         for (const Colonne& c : std::as_const(m_description.colonnes))
             if (c.champ == champ)
                 totaux << QStringLiteral("%1 : %2").arg(c.entete,
