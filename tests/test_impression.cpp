@@ -1,4 +1,5 @@
 #include "common/session.h"
+#include "common/ui/saisiedate.h"
 #include "db/sql.h"
 #include "fenetresmodales.h"
 #include "fixture.h"
@@ -13,7 +14,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QFileDialog>
 #include <QLocale>
@@ -22,6 +22,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -149,7 +152,7 @@ TEST_F(Impression_, LeDialogueDeContratResteOuvert) {
     EXPECT_EQ(liste->currentIndex(), 0);
     EXPECT_TRUE(liste->itemText(1).endsWith(u')'));
     for (const char* nom : {"Date_proposition", "Date_conseil"})
-        EXPECT_EQ(dialogue.findChild<QDateEdit*>(QString::fromLatin1(nom))->date(),
+        EXPECT_EQ(dialogue.findChild<SaisieDate*>(QString::fromLatin1(nom))->date(),
                   QDate::currentDate());
     dialogue.show();
 
@@ -165,6 +168,62 @@ TEST_F(Impression_, LeDialogueDeContratResteOuvert) {
     EXPECT_EQ(imprimes, 2);
     EXPECT_TRUE(dialogue.isVisible());
     EXPECT_TRUE(messages.recus.empty());
+}
+
+// A date typed whole on the keyboard in a contract dialog is the date its
+// report receives, and the date the box shows.
+TEST_F(Impression_, LesDialoguesDeContratPrennentLaDateTapee) {
+    struct Cas {
+        const char* nom;
+        EtatContrat::Genre genre;
+        int numero;
+        std::vector<std::pair<const char*, const char*>> saisies; // box, typed text
+        QDate conseil;
+        QDate proposition;
+    };
+    const Cas cas[] = {
+        {"concession",
+         EtatContrat::Genre::Concession,
+         17,
+         {{"Date_conseil", "01/10/2026"}, {"Date_proposition", "15032027"}},
+         QDate(2026, 10, 1),
+         QDate(2027, 3, 15)},
+        {"occupation précaire",
+         EtatContrat::Genre::OccupationPrecaire,
+         20,
+         {{"Date_conseil", "01/10/2026"}},
+         QDate(2026, 10, 1),
+         QDate()},
+    };
+    for (const Cas& c : cas) {
+        std::optional<std::pair<int, Etats::DatesContrat>> recu;
+        EtatContrat dialogue(
+            c.genre, base.db(), nullptr,
+            [&](EtatContrat&, int numero, const QString&, const Etats::DatesContrat& dates) {
+                recu = {numero, dates};
+            });
+        dialogue.show();
+        QApplication::setActiveWindow(&dialogue);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialogue)) << c.nom;
+        for (const auto& [nom, texte] : c.saisies) {
+            auto* boite = dialogue.findChild<SaisieDate*>(QString::fromLatin1(nom));
+            ASSERT_NE(boite, nullptr) << c.nom << " " << nom;
+            boite->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(boite, QString::fromLatin1(texte));
+            QTest::keyClick(boite, Qt::Key_Tab);
+            const QDate attendue =
+                QByteArrayView(nom) == "Date_conseil" ? c.conseil : c.proposition;
+            EXPECT_EQ(boite->text(), attendue.toString(QStringLiteral("dd/MM/yyyy")))
+                << c.nom << " " << nom;
+        }
+        QTest::mouseClick(dialogue.findChild<QPushButton*>(QStringLiteral("OKButton")),
+                          Qt::LeftButton);
+        ASSERT_TRUE(recu) << c.nom;
+        EXPECT_EQ(recu->first, c.numero) << c.nom;
+        EXPECT_EQ(recu->second.conseil, c.conseil) << c.nom;
+        EXPECT_EQ(recu->second.proposition, c.proposition) << c.nom;
+        EXPECT_TRUE(messages.recus.empty()) << c.nom;
+    }
 }
 
 TEST_F(Impression_, LeTypeDImpressionDonneLeNumeroOuZero) {

@@ -2,6 +2,7 @@
 
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
+#include "common/ui/saisiedate.h"
 #include "db/sql.h"
 #include "invoicing/recherchecode.h"
 #include "reports/formulesimpression.h"
@@ -9,26 +10,29 @@
 #include "reports/ui/impression.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 
-// A date picker set to today, in its frame.
-QDateEdit* cadreDate(QVBoxLayout* disposition, const QString& titre, const QString& nom) {
-    auto* date = new QDateEdit(QDate::currentDate());
+// A date box set to today, in its frame.
+SaisieDate* cadreDate(QVBoxLayout* disposition, const QString& titre, const QString& nom) {
+    auto* date = new SaisieDate;
     date->setObjectName(nom);
-    date->setCalendarPopup(true);
-    date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    date->setDate(QDate::currentDate());
     CadresImpression::placerDansUnCadre(disposition, titre, date);
     return date;
 }
 
 } // namespace
 
-EtatContrat::EtatContrat(Genre genre, const QSqlDatabase& db, QWidget* parent)
-    : QDialog(parent), m_genre(genre), m_db(db) {
+EtatContrat::EtatContrat(Genre genre, const QSqlDatabase& db, QWidget* parent, Imprimer imprimer)
+    : QDialog(parent), m_genre(genre), m_db(db), m_imprimer(std::move(imprimer)) {
+    if (!m_imprimer)
+        m_imprimer = [db](EtatContrat& d, int numero, const QString& formule,
+                          const Etats::DatesContrat& dates) {
+            Impression(&d, db, numero, formule, dates);
+        };
     const bool concession = genre == Genre::Concession;
     setObjectName(concession ? QStringLiteral("Etat_contrat_cnas")
                              : QStringLiteral("Etat_contrat_cop"));
@@ -73,11 +77,14 @@ void EtatContrat::Form_Load() {
 }
 
 void EtatContrat::OKButton_Click() {
+    // A date still being typed is taken, or refused before anything prints.
+    if (!m_conseil->valider() || (m_proposition && !m_proposition->valider()))
+        return;
     const int numero = m_genre == Genre::Concession ? 17 : 20;
     const qint64 code = Facturation::recherche_code(m_personnes->currentText()).toLongLong();
     Etats::DatesContrat dates;
     dates.conseil = m_conseil->date();
     if (m_proposition)
         dates.proposition = m_proposition->date();
-    Impression(this, m_db, numero, FormulesImpression::contrat(numero, code), dates);
+    m_imprimer(*this, numero, FormulesImpression::contrat(numero, code), dates);
 }
