@@ -1,4 +1,5 @@
 #include "common/session.h"
+#include "common/ui/placementfenetre.h"
 #include "common/ui/saisiedate.h"
 #include "db/sql.h"
 #include "fenetresmodales.h"
@@ -17,10 +18,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLocale>
+#include <QMainWindow>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
@@ -223,6 +226,68 @@ TEST_F(Impression_, LesDialoguesDeContratPrennentLaDateTapee) {
         EXPECT_EQ(recu->second.conseil, c.conseil) << c.nom;
         EXPECT_EQ(recu->second.proposition, c.proposition) << c.nom;
         EXPECT_TRUE(messages.recus.empty()) << c.nom;
+    }
+}
+
+// A preview opened from a print-option dialog lies whole, frame included,
+// within the available area of the screen the main window is on (the last
+// screen, when there are several), large enough to read a page.
+TEST_F(Impression_, LApercuTientDansLEcranDeLaFenetrePrincipale) {
+    QScreen* ecran = QGuiApplication::screens().constLast();
+    const QRect zone = ecran->availableGeometry();
+    QMainWindow principale;
+    principale.setScreen(ecran);
+    principale.setGeometry(QRect(zone.topLeft() + QPoint(40, 40), QSize(600, 400)));
+    principale.show();
+    ASSERT_EQ(principale.screen(), ecran);
+    EtatContrat dialogue(EtatContrat::Genre::Concession, base.db(), &principale);
+    dialogue.show();
+
+    QRect cadre;
+    QScreen* sien = nullptr;
+    quandOuverte<QPrintPreviewDialog>([&](QPrintPreviewDialog* apercu) {
+        cadre = apercu->frameGeometry();
+        sien = apercu->screen();
+        apercu->reject();
+    });
+    dialogue.findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
+    EXPECT_EQ(sien, ecran);
+    EXPECT_TRUE(zone.contains(cadre)) << "aperçu " << cadre.x() << "," << cadre.y() << " "
+                                      << cadre.width() << "x" << cadre.height();
+    EXPECT_GE(cadre.height(), zone.height() * 0.8);
+}
+
+// The place of a large window: its frame whole within the available area,
+// centred, the part asked when the area allows it.
+TEST(PlacementFenetre, GeometrieDansLaZoneDisponible) {
+    struct Cas {
+        const char* nom;
+        QRect zone;
+        QMargins cadre;
+        QSize minimum;
+        QRect attendue;
+    };
+    const Cas cas[] = {
+        {"portable, barre en haut",
+         QRect(0, 32, 1366, 736),
+         QMargins(8, 32, 8, 8),
+         {},
+         QRect(110, 119, 1145, 586)},
+        {"second écran à droite",
+         QRect(1920, 0, 1366, 768),
+         QMargins(8, 32, 8, 8),
+         {},
+         QRect(2030, 89, 1145, 613)},
+        {"minimum plus grand que la part", QRect(0, 0, 1366, 768), QMargins(), QSize(1200, 700),
+         QRect(83, 34, 1200, 700)},
+        {"minimum plus grand que l'écran", QRect(0, 0, 800, 600), QMargins(4, 30, 4, 4),
+         QSize(1000, 900), QRect(4, 30, 792, 566)},
+    };
+    for (const Cas& c : cas) {
+        const QRect g = PlacementFenetre::geometrie(c.zone, c.cadre, 0.85, c.minimum);
+        EXPECT_EQ(g, c.attendue) << c.nom << " : " << g.x() << "," << g.y() << " " << g.width()
+                                 << "x" << g.height();
+        EXPECT_TRUE(c.zone.contains(g.marginsAdded(c.cadre))) << c.nom;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
 #include "common/ui/exportgrille.h"
+#include "common/ui/placementfenetre.h"
 #include "common/ui/progression.h"
 #include "reports/documentetat.h"
 #include "reports/exportetat.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QScreen>
 #include <QToolBar>
 #include <memory>
 
@@ -98,9 +98,8 @@ void Impression(QWidget* parent, const QSqlDatabase& db, int numero, const QStri
                          dessinerApercu(apercu, *document, imprimante);
                      });
     permettreExport(apercu, db, demande, document->titre);
-    // Large enough to read a page at once.
-    if (const QScreen* ecran = apercu->screen())
-        apercu->resize(ecran->availableGeometry().size() * 0.85);
+    // Large enough to read a page at once, whole on the main window's screen.
+    PlacementFenetre::placer(apercu, 0.85);
     if (modal) {
         apercu->exec();
         return;
