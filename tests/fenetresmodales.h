@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <functional>
 
@@ -17,4 +19,17 @@ template <typename T> void quandOuverte(const std::function<void(T*)>& action) {
         }
     });
     minuterie->start();
+}
+
+// Answers the next file dialog with `fichier`, typed whole in its name box
+// (selectFile leaves that box as it is once it has the focus, which the
+// dialog may already have given it), after `avant` has seen the dialog.
+inline void repondreFichier(const QString& fichier,
+                            const std::function<void(QFileDialog*)>& avant = {}) {
+    quandOuverte<QFileDialog>([fichier, avant](QFileDialog* d) {
+        if (avant)
+            avant(d);
+        d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(fichier);
+        QMetaObject::invokeMethod(d, "accept");
+    });
 }

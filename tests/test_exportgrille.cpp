@@ -26,13 +26,10 @@
 
 namespace {
 
-// Answers the file dialog with `fichier`.
+// Answers the file dialog with `fichier`, a CSV file.
 void choisirFichier(const QString& fichier) {
-    quandOuverte<QFileDialog>([fichier](QFileDialog* d) {
-        d->selectNameFilter(QStringLiteral("Texte CSV (*.csv)"));
-        d->selectFile(fichier);
-        QMetaObject::invokeMethod(d, "accept");
-    });
+    repondreFichier(
+        fichier, [](QFileDialog* d) { d->selectNameFilter(QStringLiteral("Texte CSV (*.csv)")); });
 }
 
 // Exports the grid through its context menu into `fichier`.

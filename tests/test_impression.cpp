@@ -104,10 +104,7 @@ TEST_F(Impression_, ExporterLesDonneesDeLApercu) {
     EXPECT_EQ(action->text(), QStringLiteral("Exporter les données"));
     QTemporaryDir dossier;
     const QString fichier = dossier.filePath(QStringLiteral("relances.csv"));
-    quandOuverte<QFileDialog>([fichier](QFileDialog* d) {
-        d->selectFile(fichier);
-        QMetaObject::invokeMethod(d, "accept");
-    });
+    repondreFichier(fichier);
     action->trigger();
     QFile f(fichier);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
