@@ -6,6 +6,7 @@
 #include "fixture.h"
 #include "messagesenregistres.h"
 #include "reports/tableetats.h"
+#include "reports/ui/enregistrementpdf.h"
 #include "reports/ui/etatcontrat.h"
 #include "reports/ui/impression.h"
 #include "reports/ui/optionsimpression.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMainWindow>
 #include <QPrintPreviewDialog>
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
@@ -286,6 +289,77 @@ TEST(PlacementFenetre, GeometrieDansLaZoneDisponible) {
                                  << "x" << g.height();
         EXPECT_TRUE(c.zone.contains(g.marginsAdded(c.cadre))) << c.nom;
     }
+}
+
+// "Enregistrer en PDF" in the preview proposes the report's title and day in
+// the documents folder, and replaces an existing file only once the user
+// has agreed.
+TEST_F(Impression_, EnregistrerEnPdf) {
+    struct Cas {
+        const char* nom;
+        bool existe;
+        Message::Reponse reponse;
+        bool question;
+        bool ecrit;
+    };
+    const Cas cas[] = {
+        {"fichier nouveau", false, Message::Reponse::Non, false, true},
+        {"remplacement refusé", true, Message::Reponse::Non, true, false},
+        {"remplacement accepté", true, Message::Reponse::Oui, true, true},
+    };
+    Impression(nullptr, base.db(), 6, {});
+    ASSERT_EQ(apercus().size(), 1);
+    auto* action = apercus().front()->findChild<QAction*>(QStringLiteral("Enregistrer_pdf"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), QStringLiteral("Enregistrer en PDF"));
+    const QString propose = QStringLiteral("Facturation du loyer %1.pdf")
+                                .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    for (const Cas& c : cas) {
+        QTemporaryDir dossier;
+        const QString fichier = dossier.filePath(QStringLiteral("loyers.pdf"));
+        if (c.existe) {
+            QFile f(fichier);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("ancien");
+        }
+        messages.recus.clear();
+        messages.reponses = {c.reponse};
+        QString nomPropose;
+        repondreFichier(fichier, [&](QFileDialog* d) {
+            nomPropose = QFileInfo(d->selectedFiles().value(0)).fileName();
+        });
+        action->trigger();
+        messages.reponses.clear();
+        EXPECT_EQ(nomPropose, propose) << c.nom;
+        ASSERT_EQ(messages.recus.size(), c.question ? 1u : 0u) << c.nom;
+        if (c.question) {
+            EXPECT_EQ(messages.recus[0].icone, Message::Icone::Question) << c.nom;
+            EXPECT_TRUE(messages.recus[0].texte.contains(QStringLiteral("loyers.pdf"))) << c.nom;
+        }
+        QFile f(fichier);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.nom;
+        const QByteArray contenu = f.readAll();
+        EXPECT_EQ(contenu.startsWith("%PDF"), c.ecrit) << c.nom;
+        if (!c.ecrit) {
+            EXPECT_EQ(contenu, QByteArray("ancien")) << c.nom;
+        }
+    }
+}
+
+TEST(EnregistrementPdf, FichierProposeAuNomDeLEtat) {
+    const QDate jour(2026, 3, 31);
+    const std::pair<const char*, const char*> cas[] = {
+        {"Facturation du loyer", "Facturation du loyer 2026-03-31.pdf"},
+        {"Etat recapitulatif des avantages en natures indivuelle.",
+         "Etat recapitulatif des avantages en natures indivuelle. "
+         "2026-03-31.pdf"},
+        {"Relevés 2025/2026 : \"compteurs\"?", "Relevés 2025_2026 _ _compteurs__ 2026-03-31.pdf"},
+    };
+    const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    for (const auto& [titre, nom] : cas)
+        EXPECT_EQ(EnregistrementPdf::fichierPropose(QString::fromUtf8(titre), jour),
+                  documents.filePath(QString::fromUtf8(nom)))
+            << titre;
 }
 
 TEST_F(Impression_, LeTypeDImpressionDonneLeNumeroOuZero) {

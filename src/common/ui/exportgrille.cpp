@@ -1,6 +1,7 @@
 #include "exportgrille.h"
 
 #include "common/exporttableur.h"
+#include "common/fichierecrit.h"
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
 #include "common/ui/modelegrille.h"
@@ -88,17 +89,21 @@ const QString Csv = QStringLiteral("Texte CSV (*.csv)");
 
 QString choisirFichier(QWidget* parent, const QString& titre) {
     QString filtre = Xlsx;
+    // The replacement of an existing file is asked once the extension is
+    // known, through the program's own question.
     QString fichier = QFileDialog::getSaveFileName(
         parent, QStringLiteral("Exporter"),
         QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-            .filePath(titre + QStringLiteral(".xlsx")),
-        Xlsx + QStringLiteral(";;") + Csv, &filtre);
+            .filePath(FichierEcrit::nomDepuisTitre(titre) + QStringLiteral(".xlsx")),
+        Xlsx + QStringLiteral(";;") + Csv, &filtre, QFileDialog::DontConfirmOverwrite);
     if (fichier.isEmpty())
         return {};
     const QString extension = filtre == Csv ? QStringLiteral(".csv") : QStringLiteral(".xlsx");
     if (!fichier.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive) &&
         !fichier.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
         fichier += extension;
+    if (!FichierEcrit::remplacementAccepte(fichier, QStringLiteral("Exporter")))
+        return {};
     return fichier;
 }
 

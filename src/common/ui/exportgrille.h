@@ -19,8 +19,8 @@ namespace ExportGrille {
 void exporter(QTableView* grille, const QString& titre, const QSet<int>& exclues = {});
 
 // Asks where to write a spreadsheet named after `titre` (.xlsx or .csv, the
-// extension added from the chosen type when the name has none); empty when
-// the user cancels.
+// extension added from the chosen type when the name has none), and whether
+// to replace the file when it exists; empty when the user cancels.
 QString choisirFichier(QWidget* parent, const QString& titre);
 
 // Tells the user how many rows went into the file.

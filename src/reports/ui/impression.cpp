@@ -9,6 +9,7 @@
 #include "reports/exportetat.h"
 #include "reports/rendu/miseenpage.h"
 #include "reports/tableetats.h"
+#include "reports/ui/enregistrementpdf.h"
 #include "shell/ui/imprimante.h"
 
 #include <QApplication>
@@ -97,6 +98,7 @@ void Impression(QWidget* parent, const QSqlDatabase& db, int numero, const QStri
                      [apercu, document](QPrinter* imprimante) {
                          dessinerApercu(apercu, *document, imprimante);
                      });
+    EnregistrementPdf::permettre(apercu, document, demande.dateEdition);
     permettreExport(apercu, db, demande, document->titre);
     // Large enough to read a page at once, whole on the main window's screen.
     PlacementFenetre::placer(apercu, 0.85);
