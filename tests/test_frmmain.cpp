@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -549,6 +550,27 @@ TEST_F(FenetrePrincipale, CouperCopierColler) {
     EXPECT_EQ(boite->text(), QStringLiteral("jourBon"));
     declencher("mnuEditUndo");
     EXPECT_EQ(boite->text(), QStringLiteral("jourBon"));
+}
+
+// F10 opens the menu bar on its first menu, even from a box of a child
+// window; the arrow keys go on to the next menu, Escape leaves.
+TEST_F(FenetrePrincipale, F10OuvreLaBarreDeMenus) {
+    QApplication::setActiveWindow(fenetre.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fenetre.get()));
+    QLineEdit* boite = boiteDansUnEnfant();
+    QTest::keyClick(boite, Qt::Key_F10);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->objectName(), QStringLiteral("mnuFile"));
+    ASSERT_NE(fenetre->menuBar()->activeAction(), nullptr);
+    EXPECT_EQ(fenetre->menuBar()->activeAction()->text(), QStringLiteral("Fichier"));
+    QTest::keyClick(menu, Qt::Key_Right);
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->objectName(), QStringLiteral("mnuEdit"));
+    QTest::keyClick(menu, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(messages.recus.empty());
 }
 
 TEST_F(FenetrePrincipale, EditionSansFenetreActiveNeFaitRien) {

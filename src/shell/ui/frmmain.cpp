@@ -50,13 +50,17 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QScreen>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -90,6 +94,19 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
 
     m_actions = TableCommandes::construire(this);
     connecterCommandes();
+
+    // F10 opens the menu bar on its first menu, from which the arrow keys
+    // go on.
+    auto* menus = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    menus->setObjectName(QStringLiteral("F10"));
+    connect(menus, &QShortcut::activated, this, [this] {
+        const QList<QAction*> entrees = menuBar()->actions();
+        const auto premiere = std::find_if(entrees.cbegin(), entrees.cend(), [](QAction* a) {
+            return a->menu() && a->isVisible() && a->isEnabled();
+        });
+        if (premiere != entrees.cend())
+            menuBar()->setActiveAction(*premiere);
+    });
 
     QStatusBar* barre = statusBar();
     barre->setObjectName(QStringLiteral("sbStatusBar"));
