@@ -130,6 +130,12 @@ TEST_F(FenetreFacturationTeom, GenerationPuisGenererDesactive) {
     const int vlb = fenetre->modele()->record().indexOf(QStringLiteral("VLB"));
     EXPECT_EQ(fenetre->modele()->index(andre, vlb).data().toString(),
               Session::courante().formatMonnaie(3000));
+    // Rates at their stored precision.
+    Sql::executer(base.db(), QStringLiteral("UPDATE [Factures TEOM] SET [Taux TEOM] = 0.0952"));
+    rouvrir();
+    const int taux = fenetre->modele()->record().indexOf(QStringLiteral("Taux TEOM"));
+    EXPECT_EQ(fenetre->modele()->index(ligneDe("ANDRE"), taux).data().toString(),
+              QStringLiteral("0,0952"));
     EXPECT_FALSE(bouton("Generer")->isEnabled());
 
     rouvrir();

@@ -212,6 +212,18 @@ TEST_F(FenetreConstante, FermerSansModificationNeDemandeRienNiNeRecalcule) {
     EXPECT_EQ(valeur(QStringLiteral("SELECT Prix_edf FROM Constantes")), avant);
 }
 
+// A rate shows at its stored precision, and is saved as it was.
+TEST_F(FenetreConstante, TauxAffichesCommeEnregistres) {
+    Sql::executer(base.db(), QStringLiteral("UPDATE Constantes SET [Taxe TEOM] = 0.0952, [Taxe "
+                                            "frais de role] = 0.08"));
+    fenetre->close();
+    ouvrir();
+    EXPECT_EQ(fenetre->boite(3)->text(), QStringLiteral("0,0952"));
+    ASSERT_TRUE(fenetre->Enregistrer_Click());
+    EXPECT_DOUBLE_EQ(valeur(QStringLiteral("SELECT [Taxe TEOM] FROM Constantes")).toDouble(),
+                     0.0952);
+}
+
 TEST_F(FenetreConstante, DateLimiteSelonLeModeChoisi) {
     auto* fixe = controle<QRadioButton>(QStringLiteral("Option1"));
     auto* jour = controle<QLineEdit>(QStringLiteral("Txt_limite_paiement"));

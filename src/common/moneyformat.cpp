@@ -1,6 +1,5 @@
 #include "moneyformat.h"
 
-#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -179,16 +178,4 @@ std::optional<double> lireNombre(const QString& texte, const QString& separateur
     if (!ok)
         return std::nullopt;
     return negatif ? -v : v;
-}
-
-QString texteExact(double valeur, bool simple, const QString& separateurDecimal) {
-    if (!std::isfinite(valeur))
-        return QStringLiteral("#NOMBRE!");
-    char tampon[400];
-    const std::to_chars_result r =
-        simple ? std::to_chars(tampon, tampon + sizeof tampon, static_cast<float>(valeur),
-                               std::chars_format::fixed)
-               : std::to_chars(tampon, tampon + sizeof tampon, valeur, std::chars_format::fixed);
-    QString texte = QString::fromLatin1(tampon, r.ptr - tampon);
-    return texte.replace(u'.', separateurDecimal);
 }

@@ -25,10 +25,3 @@ double arrondiDecimal(double valeur, int decimales);
 // Rounds to the given number of decimals, halves to the even digit, working
 // on the value's 15 significant digits.
 double arrondiPair(double valeur, int decimales);
-
-// The shortest decimal writing that reads back as the stored value, for
-// figures printed as they were entered (a rate of 0.0952 stays 0,0952): a
-// value of a single-precision column (`simple`) is read as single precision
-// (0.0952, not 0.095200002). `separateurDecimal` as decimal mark, no
-// grouping; "#NOMBRE!" for a value that is not finite.
-QString texteExact(double valeur, bool simple, const QString& separateurDecimal);

@@ -36,4 +36,15 @@ double valeur(double brut, bool monnaie) {
     return erreur == std::errc() ? relire(tampon, fin) : brut;
 }
 
+QString texte(double brut, const QString& separateurDecimal) {
+    if (!std::isfinite(brut))
+        return QStringLiteral("#NOMBRE!");
+    char tampon[400];
+    const auto [fin, erreur] = std::to_chars(tampon, tampon + sizeof tampon, valeur(brut, false),
+                                             std::chars_format::fixed);
+    if (erreur != std::errc())
+        return QStringLiteral("#NOMBRE!");
+    return QString::fromLatin1(tampon, fin - tampon).replace(u'.', separateurDecimal);
+}
+
 } // namespace NombreExporte

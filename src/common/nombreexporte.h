@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // The value a number takes in a file written for other programs
 // (spreadsheet, CSV): what the program means, without the noise of its
 // binary form.
@@ -17,5 +19,11 @@
 namespace NombreExporte {
 
 double valeur(double brut, bool monnaie);
+
+// A number as it was entered, for figures printed or shown at their stored
+// precision (a rate of 0.0952 stays 0,0952, never 0,095): the shortest
+// writing of valeur(brut, false), with `separateurDecimal` as decimal mark
+// and no grouping; "#NOMBRE!" for a value that is not finite.
+QString texte(double brut, const QString& separateurDecimal);
 
 } // namespace NombreExporte

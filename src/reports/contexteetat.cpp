@@ -1,6 +1,7 @@
 #include "contexteetat.h"
 
 #include "common/moneyformat.h"
+#include "common/nombreexporte.h"
 #include "common/session.h"
 #include "db/dbvalues.h"
 
@@ -34,8 +35,8 @@ mu::data texte(const QString& t) {
 
 // A number in the plain, the money and the exact form (its stored
 // precision, for rates), nothing for Null; and whether it is other than
-// zero, for lines printed only then. `simple`: a single-precision column.
-void poserNombre(mu::data& objet, const QString& nom, const QVariant& valeur, bool simple) {
+// zero, for lines printed only then.
+void poserNombre(mu::data& objet, const QString& nom, const QVariant& valeur) {
     const Session& session = Session::courante();
     const bool vide = valeur.isNull();
     const double v = ValeursBase::nombre(valeur);
@@ -43,12 +44,8 @@ void poserNombre(mu::data& objet, const QString& nom, const QVariant& valeur, bo
     objet.set(u8(nom + QStringLiteral("_monnaie")),
               vide ? mu::data(false) : texte(session.formatMonnaie(v)));
     objet.set(u8(nom + QStringLiteral("_exact")),
-              vide ? mu::data(false) : texte(texteExact(v, simple, session.Separateur_decimal)));
+              vide ? mu::data(false) : texte(NombreExporte::texte(v, session.Separateur_decimal)));
     objet.set(u8(nom + QStringLiteral("_non_nul")), mu::data(v != 0));
-}
-
-bool estSimple(const Colonne& c) {
-    return c.type == QLatin1String("SINGLE");
 }
 
 mu::data ligne(const LignesEtat& l, const QVariantList& valeurs, bool premier) {
@@ -58,7 +55,7 @@ mu::data ligne(const LignesEtat& l, const QVariantList& valeurs, bool premier) {
         const QString nom = nomDansLesModeles(c.nom);
         const QVariant& v = valeurs[i];
         if (estMontant(c))
-            poserNombre(objet, nom, v, estSimple(c));
+            poserNombre(objet, nom, v);
         else if (estDate(c))
             objet.set(u8(nom), texte(Session::formatDate(ValeursBase::date(v))));
         else if (c.type == QLatin1String("BIT"))
@@ -86,7 +83,7 @@ mu::data totaux(const LignesEtat& l, const QList<const QVariantList*>& lignes) {
             sommeMonnaie += arrondiDecimal(v, 2);
         }
         const QString nom = nomDansLesModeles(l.colonnes[i].nom);
-        poserNombre(objet, nom, arrondiDecimal(somme, 3), false);
+        poserNombre(objet, nom, arrondiDecimal(somme, 3));
         objet.set(u8(nom + QStringLiteral("_monnaie")),
                   texte(Session::courante().formatMonnaie(arrondiDecimal(sommeMonnaie, 2))));
     }

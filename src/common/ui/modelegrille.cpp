@@ -1,5 +1,6 @@
 #include "modelegrille.h"
 
+#include "common/nombreexporte.h"
 #include "common/session.h"
 #include "db/dbvalues.h"
 
@@ -36,7 +37,9 @@ QVariant ModeleGrille::data(const QModelIndex& index, int role) const {
         const std::optional<double> v = ValeursBase::nombreLu(brut);
         if (!v)
             return QVariant();
-        return n == Nature::Montant ? s.formatMonnaie(*v) : s.formatNombre(*v);
+        // A plain number as it was entered: a rate of 0,0952 stays whole.
+        return n == Nature::Montant ? s.formatMonnaie(*v)
+                                    : NombreExporte::texte(*v, s.Separateur_decimal);
     } catch (const ValeursBase::NombreIllisible&) {
         return brut; // shown as stored, for the user to see and correct
     }

@@ -2,6 +2,7 @@
 
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
+#include "common/nombreexporte.h"
 #include "common/session.h"
 #include "common/ui/decimalentry.h"
 #include "common/ui/fenetreenfant.h"
@@ -57,7 +58,9 @@ QString texteBoite(const GestionConstantes::Boite& b, const QVariant& valeur) {
     switch (p->nature) {
     case Parametres::Nature::Nombre: {
         const double v = ValeursBase::nombre(valeur);
-        return b.monnaie3 ? s.formatMonnaie3(v) : s.formatNombre(v);
+        // A plain number as it was entered: shown with fewer decimals than
+        // stored, it would be saved back rounded (a rate of 0,0952 as 0,095).
+        return b.monnaie3 ? s.formatMonnaie3(v) : NombreExporte::texte(v, s.Separateur_decimal);
     }
     default:
         return valeur.toString();

@@ -3,7 +3,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QRegularExpression>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextTable>
 #include <limits>
 #include <optional>
@@ -24,26 +23,13 @@ struct LigneCoupee {
     int ligne = 0;
 };
 
-// The lines of each block of a table are kept on one page: a cell's text
-// then moves whole, which is most often enough for its row.
-void lignesInseparables(QTextDocument& texte) {
-    QTextCursor edition(&texte);
-    edition.beginEditBlock();
-    for (QTextBlock bloc = texte.begin(); bloc.isValid(); bloc = bloc.next()) {
-        QTextCursor curseur(bloc);
-        if (!curseur.currentTable())
-            continue;
-        QTextBlockFormat format = bloc.blockFormat();
-        format.setNonBreakableLines(true);
-        curseur.setBlockFormat(format);
-    }
-    edition.endEditBlock();
-}
-
 // The first row, in the order of the document, that is shared between two
 // pages and that moving would mend: not a header row, not the first row on
 // top of its page, not a row taller than a page.
 std::optional<LigneCoupee> premiereLigneCoupee(QTextDocument& texte, qreal hauteurPage) {
+    // On one page nothing is shared between pages.
+    if (texte.pageCount() < 2)
+        return std::nullopt;
     QAbstractTextDocumentLayout* mise = texte.documentLayout();
     const auto page = [&](qreal y) { return static_cast<int>(y / hauteurPage); };
     int tableau = -1;
@@ -147,12 +133,10 @@ QString couper(const QString& html, const LigneCoupee& coupee) {
 std::unique_ptr<QTextDocument> disposer(const QString& html, const QSizeF& page,
                                         QPagedPaintDevice& appareil, const QFont& police) {
     auto texte = std::make_unique<QTextDocument>();
+    texte->documentLayout()->setPaintDevice(&appareil);
     texte->setDefaultFont(police);
     texte->setDocumentMargin(0);
     texte->setHtml(html);
-    // Before the layout exists, so that the change lays nothing out.
-    lignesInseparables(*texte);
-    texte->documentLayout()->setPaintDevice(&appareil);
     texte->setPageSize(page);
     return texte;
 }
