@@ -16,9 +16,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <cerrno>
-#include <unistd.h>
-
 namespace ImportAccess {
 
 namespace {
@@ -117,10 +114,9 @@ void copierLignes(const QSqlDatabase& db, LectureAccess& lecture, double version
 
 // Gives `source` the name `destination` without ever replacing a file.
 void nommer(const QString& source, const QString& destination) {
-    if (::link(QFile::encodeName(source).constData(), QFile::encodeName(destination).constData()) !=
-        0)
+    if (const int erreur = Restes::renommerSansRemplacer(source, destination); erreur != 0)
         refuser(QStringLiteral("« %1 » n'a pas pu être écrit : %2.")
-                    .arg(destination, CauseSysteme::erreur(errno)));
+                    .arg(destination, CauseSysteme::erreur(erreur)));
 }
 
 } // namespace

@@ -421,8 +421,17 @@ void remplacerEndommage(const QString& travail, const QString& copie, const QStr
         refuser(QStringLiteral("Le fichier de travail endommagé n'a pas pu être gardé sous « %1 » "
                                ": %2.")
                     .arg(avant, CauseSysteme::erreur(erreur)));
-    if (QFileInfo::exists(journal))
-        Restes::renommerSansRemplacer(journal, avant + QStringLiteral("-journal"));
+    // The damaged file's journal leaves with it: left behind, it would be
+    // played back onto the restored file.
+    if (QFileInfo::exists(journal)) {
+        erreur = Restes::renommerSansRemplacer(journal, avant + QStringLiteral("-journal"));
+        if (erreur != 0) {
+            Restes::renommerSansRemplacer(avant, travail);
+            refuser(QStringLiteral("Le journal du fichier de travail endommagé n'a pas pu être "
+                                   "gardé : %1.")
+                        .arg(CauseSysteme::erreur(erreur)));
+        }
+    }
     erreur = Restes::renommerSansRemplacer(copie, travail);
     if (erreur != 0) {
         Restes::renommerSansRemplacer(avant, travail);

@@ -10,13 +10,9 @@
 
 namespace Sql {
 
-namespace {
-
-Q_LOGGING_CATEGORY(lcSql, "logera.sql", QtCriticalMsg)
-
-// What the user is told when the file itself stands in the way (SQLite's
-// primary result codes); empty for the other failures.
-QString causeFichier(int code) {
+// What the user is told of a failure, by SQLite's primary result code.
+QString causeFrancaise(const QSqlError& erreur) {
+    const int code = erreur.nativeErrorCode().toInt();
     switch (code & 0xFF) {
     case 5: // SQLITE_BUSY
     case 6: // SQLITE_LOCKED
@@ -40,19 +36,6 @@ QString causeFichier(int code) {
     case 14: // SQLITE_CANTOPEN
         return QStringLiteral("Le fichier de données ne peut pas être ouvert : vérifiez qu'il "
                               "existe et que vous avez le droit de l'écrire.");
-    default:
-        return {};
-    }
-}
-
-} // namespace
-
-QString causeFrancaise(const QSqlError& erreur) {
-    const int code = erreur.nativeErrorCode().toInt();
-    const QString cause = causeFichier(code);
-    if (!cause.isEmpty())
-        return cause;
-    switch (code & 0xFF) {
     case 7: // SQLITE_NOMEM
         return QStringLiteral("La mémoire manque pour terminer l'opération : fermez d'autres "
                               "programmes puis recommencez.");
@@ -73,6 +56,8 @@ QString causeFrancaise(const QSqlError& erreur) {
 }
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcSql, "logera.sql", QtCriticalMsg)
 
 // The engine's own text and the statement go to the log (category
 // logera.sql, off unless asked for), never to the user.

@@ -29,11 +29,6 @@ constexpr int ErreurAucunEnregistrement = 3021;
 const QString DebutRegularisation =
     QStringLiteral("Régularisation des charges, total des prestations consommées : ");
 
-// A person as the messages name him: name, first name and code.
-QString nommee(const QSqlRecord& p) {
-    return personneNommee(p);
-}
-
 // A number of the staff or settings row, Null as no value; a value that is
 // not a number is refused, naming the column and, on a staff row, the
 // person.
@@ -42,8 +37,8 @@ std::optional<double> lu(const QSqlRecord& ligne, const char* colonne) {
     try {
         return ValeursBase::nombreLu(ligne.value(nom));
     } catch (const ValeursBase::NombreIllisible& e) {
-        throw e.nomme(nom,
-                      ligne.contains(QStringLiteral("Code personnel")) ? nommee(ligne) : QString());
+        throw e.nomme(nom, ligne.contains(QStringLiteral("Code personnel")) ? personneNommee(ligne)
+                                                                            : QString());
     }
 }
 
@@ -57,7 +52,7 @@ double nombre(const QSqlRecord& ligne, const char* colonne) {
 double requis(const QSqlRecord& personne, const char* colonne, ValeurManquante::Accord accord) {
     const std::optional<double> v = lu(personne, colonne);
     if (!v)
-        throw ValeurManquante(QString::fromUtf8(colonne), accord, nommee(personne));
+        throw ValeurManquante(QString::fromUtf8(colonne), accord, personneNommee(personne));
     return *v;
 }
 
@@ -80,7 +75,7 @@ QDate dateRequise(const QSqlRecord& personne, const QString& colonne,
                   ValeurManquante::Accord accord) {
     const QDate d = ValeursBase::date(personne.value(colonne));
     if (!d.isValid())
-        throw ValeurManquante(colonne, accord, nommee(personne));
+        throw ValeurManquante(colonne, accord, personneNommee(personne));
     return d;
 }
 
@@ -226,7 +221,7 @@ void FacturationLoyer::totaliser(LigneFactureLoyer& l, const QSqlRecord& p) cons
                 NumeroErreur::SaisieInvalide,
                 QStringLiteral("Les montants de la facture de %1 dépassent les limites : "
                                "vérifiez le loyer, les charges et le garage de sa fiche.")
-                    .arg(nommee(p)));
+                    .arg(personneNommee(p)));
     }
     l.lettres = montantEnLettres(l.total, Session::courante().Symbole_monnaie);
 }

@@ -21,18 +21,15 @@ namespace {
 
 constexpr int ErreurAucunEnregistrement = 3021;
 
-QString nommee(const QSqlRecord& p) {
-    return personneNommee(p);
-}
-
 // A number of the row, Null read as 0; a value that is not a number is
 // refused, naming the column and, on a staff row, the person.
 double nombre(const QSqlRecord& ligne, const QString& colonne) {
     try {
         return ValeursBase::nombreLu(ligne.value(colonne)).value_or(0.0);
     } catch (const ValeursBase::NombreIllisible& e) {
-        throw e.nomme(colonne,
-                      ligne.contains(QStringLiteral("Code personnel")) ? nommee(ligne) : QString());
+        throw e.nomme(colonne, ligne.contains(QStringLiteral("Code personnel"))
+                                   ? personneNommee(ligne)
+                                   : QString());
     }
 }
 

@@ -24,17 +24,14 @@ constexpr int ErreurAucunEnregistrement = 3021;
 
 const QString TableTeom = QStringLiteral("[Factures TEOM]");
 
-QString nommee(const QSqlRecord& p) {
-    return personneNommee(p);
-}
-
 // A number of the row, Null as no value; a value that is not a number is
 // refused, naming the column and, on a staff row, the person.
 std::optional<double> nombre(const QSqlRecord& ligne, const QString& colonne) {
     try {
         return ValeursBase::nombreLu(ligne.value(colonne));
     } catch (const ValeursBase::NombreIllisible& e) {
-        throw e.nomme(colonne, ligne.contains(QStringLiteral("Nom")) ? nommee(ligne) : QString());
+        throw e.nomme(colonne,
+                      ligne.contains(QStringLiteral("Nom")) ? personneNommee(ligne) : QString());
     }
 }
 
@@ -76,7 +73,7 @@ public:
         const std::optional<double> vlb = nombre(p, QStringLiteral("Valeur locative brut"));
         if (!vlb)
             throw ValeurManquante(QStringLiteral("Valeur locative brut"),
-                                  ValeurManquante::Accord::Feminin, nommee(p));
+                                  ValeurManquante::Accord::Feminin, personneNommee(p));
         // Each amount to the cent, as printed; the words are those of their sum.
         const double montant = arrondiPair(montantTeom(*vlb, m_tauxTeom, m_tauxFraisRole), 2);
         Facturation::LigneLibre libre = Facturation::ligneLibre(options, code);
@@ -85,7 +82,7 @@ public:
             throw LogeraError(NumeroErreur::SaisieInvalide,
                               QStringLiteral("Le montant de la TEOM de %1 dépasse les limites : "
                                              "vérifiez la valeur locative brute de sa fiche.")
-                                  .arg(nommee(p)));
+                                  .arg(personneNommee(p)));
         const QVariantList valeurs = {
             numero,
             m_dateFacture,

@@ -35,14 +35,10 @@ QSqlRecord personne(const QSqlDatabase& db, qint32 code) {
     return p;
 }
 
-QString nommee(const QSqlRecord& p) {
-    return personneNommee(p);
-}
-
 QDate dateRequise(const QSqlRecord& p, const QString& colonne, ValeurManquante::Accord accord) {
     const QDate d = ValeursBase::date(p.value(colonne));
     if (!d.isValid())
-        throw ValeurManquante(colonne, accord, nommee(p));
+        throw ValeurManquante(colonne, accord, personneNommee(p));
     return d;
 }
 
@@ -73,7 +69,7 @@ float Calcul_loyer_porata(const QSqlDatabase& db, qint32 codePersonnel, int mois
     try {
         loyer = ValeursBase::nombreLu(p.value(QStringLiteral("Loyer"))).value_or(0.0);
     } catch (const ValeursBase::NombreIllisible& e) {
-        throw e.nomme(QStringLiteral("Loyer"), nommee(p));
+        throw e.nomme(QStringLiteral("Loyer"), personneNommee(p));
     }
     return static_cast<float>(jours * (loyer / m.jours()));
 }

@@ -1,7 +1,6 @@
 #include "colonnescharges.h"
 
 #include "benefits/recalcul.h"
-#include "common/logeraerror.h"
 #include "common/moneyformat.h"
 #include "db/dbvalues.h"
 #include "db/sql.h"
@@ -36,12 +35,7 @@ void ajouterColonnesCharges(const QSqlDatabase& db, const QString& source, Ligne
             0 ||
         indiceColonne(lignes, QStringLiteral("Prestations consommees")) >= 0)
         return;
-    const qsizetype code = indiceColonne(lignes, QStringLiteral("Code personnel"));
-    if (code < 0)
-        throw LogeraError(NumeroErreur::Generique,
-                          QStringLiteral("La requête « %1 » n'a pas la colonne « Code "
-                                         "personnel ».")
-                              .arg(source));
+    const qsizetype code = colonneRequise(lignes, source, QStringLiteral("Code personnel"));
     const QHash<qint64, double> avances = avancesFacturees(db);
     for (const char* nom :
          {"Prestations consommees", "Avances facturees", "Regularisation charges"})

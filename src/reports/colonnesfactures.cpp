@@ -1,6 +1,5 @@
 #include "colonnesfactures.h"
 
-#include "common/logeraerror.h"
 #include "common/moneyformat.h"
 #include "common/session.h"
 #include "db/dbvalues.h"
@@ -44,15 +43,6 @@ const QList<std::pair<QString, QString>> ColonnesOccupant = {
     {QStringLiteral("Nom signatiare"), QStringLiteral("Etablissement.[Nom signatiare]")},
     {QStringLiteral("Annee_en_cours"), QStringLiteral("Constantes.Annee_en_cours")},
 };
-
-qsizetype colonneRequise(const LignesEtat& lignes, const QString& source, const QString& nom) {
-    const qsizetype i = indiceColonne(lignes, nom);
-    if (i < 0)
-        throw LogeraError(
-            NumeroErreur::Generique,
-            QStringLiteral("La requête « %1 » n'a pas la colonne « %2 ».").arg(source, nom));
-    return i;
-}
 
 // Appends the column `nom` (when the records lack it) with the value
 // `valeur` gives each record.

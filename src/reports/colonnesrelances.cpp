@@ -1,6 +1,5 @@
 #include "colonnesrelances.h"
 
-#include "common/logeraerror.h"
 #include "db/dbvalues.h"
 #include "invoicing/impayes.h"
 
@@ -22,12 +21,7 @@ void ajouterColonnesRelances(const QSqlDatabase& db, const QString& source, Lign
         indiceColonne(lignes, QStringLiteral("Reste du")) >= 0)
         return;
     const auto colonne = [&](const char* nom) {
-        const qsizetype i = indiceColonne(lignes, QString::fromUtf8(nom));
-        if (i < 0)
-            throw LogeraError(NumeroErreur::Generique,
-                              QStringLiteral("La requête « %1 » n'a pas la colonne « %2 ».")
-                                  .arg(source, QString::fromUtf8(nom)));
-        return i;
+        return colonneRequise(lignes, source, QString::fromUtf8(nom));
     };
     const qsizetype solde = colonne("Solde");
     const qsizetype total = colonne("Total");

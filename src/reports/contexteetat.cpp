@@ -207,10 +207,11 @@ mu::data contexte(const LignesEtat& lignes, const ParametresContexte& parametres
     const DetailParLien parLien =
         parametres.detail ? detailParLien(*parametres.detail) : DetailParLien{};
     d.set("lignes", listeAvecDetail(lignes, toutes, parametres.detail, parLien));
-    d.set("totaux", totaux(lignes, toutes));
+    const mu::data totauxDocument = totaux(lignes, toutes);
+    d.set("totaux", totauxDocument);
     // The same, reachable from inside a group (whose own "totaux" hide the
     // document's).
-    d.set("totaux_generaux", totaux(lignes, toutes));
+    d.set("totaux_generaux", totauxDocument);
     if (!parametres.groupe.isEmpty())
         d.set("groupes", groupes(lignes, parametres.groupe, toutes, parametres.detail, parLien));
     return d;

@@ -1,5 +1,6 @@
 #include "lignesetat.h"
 
+#include "common/logeraerror.h"
 #include "db/comparaisonfrancaise.h"
 #include "db/sql.h"
 #include "reports/formuleselection.h"
@@ -65,6 +66,15 @@ qsizetype indiceColonne(const LignesEtat& lignes, const QString& colonne) {
         if (lignes.colonnes[i].nom.compare(colonne, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+qsizetype colonneRequise(const LignesEtat& lignes, const QString& source, const QString& colonne) {
+    const qsizetype i = indiceColonne(lignes, colonne);
+    if (i < 0)
+        throw LogeraError(
+            NumeroErreur::Generique,
+            QStringLiteral("La requête « %1 » n'a pas la colonne « %2 ».").arg(source, colonne));
+    return i;
 }
 
 namespace {

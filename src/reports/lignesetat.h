@@ -41,4 +41,8 @@ int comparerTextes(const QString& a, const QString& b);
 // The position of a column, whatever the case of its name; -1 if absent.
 qsizetype indiceColonne(const LignesEtat& lignes, const QString& colonne);
 
+// The same for a column the records of `source` must have: its absence
+// throws LogeraError naming the query and the column.
+qsizetype colonneRequise(const LignesEtat& lignes, const QString& source, const QString& colonne);
+
 } // namespace Etats
