@@ -15,16 +15,28 @@
 //    file that grows step by step, so these cost less; the counters give the
 //    total size of both sets of copies;
 //  - the baseline row copy.
+//
+// Then the cost of importing a 5 000-person Access working file of the
+// oldest version, with a year of invoices, set against exporting every
+// table of the same file with mdbtools (what reading its rows costs with no
+// base to make). The Access file is made once, untimed, from the small one
+// of the test data; each iteration times, the one first then the other in
+// turn, so that neither always finds the file in the cache the other left:
+//  - the whole import into a fresh folder, with the recalculation the
+//    program asks for at its end;
+//  - mdb-export of each table to nowhere, one process a table, summed.
 #include "benefits/recalcul.h"
 #include "common/logeraerror.h"
 #include "common/session.h"
 #include "db/connexion.h"
 #include "db/creationbase.h"
 #include "db/demodata.h"
+#include "db/importaccess.h"
 #include "db/majdb.h"
 #include "db/sauvegarde.h"
 #include "db/transaction.h"
 
+#include "fabriqueaccess.h"
 #include "mesures.h"
 #include <QCoreApplication>
 #include <QDate>
@@ -32,10 +44,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 
@@ -282,10 +296,122 @@ void BM_Rapport_chaine_sur_copie_simple(benchmark::State& state) {
     state.counters["copies_Mo"] = megaoctets(tailleCopiesDirectes);
 }
 
+// The Access file of `personnes` persons, made from the oldest of the small
+// ones.
+QString fichierAccess(int personnes, const QTemporaryDir& dossier) {
+    return FabriqueAccess::agrandir(QStringLiteral(LOGERA_FICHIERS_ACCESS "/lgr-1.0.mdb"),
+                                    dossier.filePath(QStringLiteral("access.mdb")), personnes);
+}
+
+// Runs an mdbtools command on `arguments`, its output sent to `sortie` (read
+// back when empty); LogeraError when it does not end well.
+QByteArray mdbtools(const QString& commande, const QStringList& arguments,
+                    const QString& sortie = {}) {
+    QProcess processus;
+    if (!sortie.isEmpty())
+        processus.setStandardOutputFile(sortie);
+    processus.start(commande, arguments);
+    if (!processus.waitForFinished(-1) || processus.exitStatus() != QProcess::NormalExit ||
+        processus.exitCode() != 0)
+        throw LogeraError(NumeroErreur::Generique,
+                          QStringLiteral("%1 %2 : %3")
+                              .arg(commande, arguments.join(QLatin1Char(' ')),
+                                   QString::fromLocal8Bit(processus.readAllStandardError())));
+    return processus.readAllStandardOutput();
+}
+
+QStringList tablesAccess(const QString& access) {
+    return QString::fromUtf8(mdbtools(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), access}))
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Every table of `access` exported by mdb-export to nowhere, one process a
+// table, their times summed.
+double chronometrerExport(const QString& access, const QStringList& tables) {
+    double total = 0;
+    for (const QString& table : tables) {
+        const auto debut = Horloge::now();
+        mdbtools(QStringLiteral("mdb-export"), {access, table}, QProcess::nullDevice());
+        total += secondesDepuis(debut);
+    }
+    return total;
+}
+
+struct Import {
+    double secondes = 0;
+    qint64 lignes = 0; // rows copied
+};
+
+// The whole import of `access` into a fresh folder, with the recalculation
+// the program asks for.
+Import chronometrerImport(const QString& access) {
+    QTemporaryDir essai;
+    ImportAccess::Options options;
+    options.recalculer = Declarations::recalculerOuLister;
+    const auto debut = Horloge::now();
+    const ImportAccess::Bilan bilan =
+        ImportAccess::importer(access, essai.filePath(QStringLiteral("lgr.mdb")), options);
+    Import import{secondesDepuis(debut), 0};
+    if (!bilan.fichesACompleter.isEmpty())
+        throw LogeraError(NumeroErreur::Generique, QStringLiteral("recalcul interrompu"));
+    for (const qint64 n : bilan.lignes)
+        import.lignes += n;
+    return import;
+}
+
+double mediane(QList<double> valeurs) {
+    std::sort(valeurs.begin(), valeurs.end());
+    const qsizetype n = valeurs.size();
+    return n % 2 ? valeurs[n / 2] : (valeurs[n / 2 - 1] + valeurs[n / 2]) / 2;
+}
+
+void BM_Rapport_import_access_sur_export(benchmark::State& state) {
+    QTemporaryDir dossier;
+    QString access;
+    QStringList tables;
+    try {
+        access = fichierAccess(static_cast<int>(state.range(0)), dossier);
+        tables = tablesAccess(access);
+    } catch (const LogeraError& e) {
+        state.SkipWithError(e.description().toStdString().c_str());
+        return;
+    }
+    QList<double> imports;
+    QList<double> exports;
+    Import dernier;
+    for (auto _ : state) {
+        const bool importDAbord = imports.size() % 2 == 0;
+        try {
+            if (!importDAbord)
+                exports.append(chronometrerExport(access, tables));
+            dernier = chronometrerImport(access);
+            if (importDAbord)
+                exports.append(chronometrerExport(access, tables));
+        } catch (const LogeraError& e) {
+            state.SkipWithError(e.description().toStdString().c_str());
+            break;
+        }
+        state.SetIterationTime(dernier.secondes);
+        imports.append(dernier.secondes);
+    }
+    if (!imports.isEmpty() && imports.size() == exports.size()) {
+        const double dureeImport = mediane(imports);
+        const double dureeExport = mediane(exports);
+        state.counters["import_ms"] = 1000.0 * dureeImport;
+        state.counters["export_ms"] = 1000.0 * dureeExport;
+        state.counters["rapport"] = dureeImport / dureeExport;
+    }
+    state.counters["tables"] = static_cast<double>(tables.size());
+    state.counters["lignes"] = static_cast<double>(dernier.lignes);
+    state.counters["fichier_Mo"] = megaoctets(QFileInfo(access).size());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     return Mesures::executer(
-        argc, argv, {{"BM_Rapport_chaine_sur_copie_simple", BM_Rapport_chaine_sur_copie_simple}},
+        argc, argv,
+        {{"BM_Rapport_chaine_sur_copie_simple", BM_Rapport_chaine_sur_copie_simple},
+         {"BM_Rapport_import_access_sur_export", BM_Rapport_import_access_sur_export}},
         5000, 3);
 }

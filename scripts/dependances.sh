@@ -7,7 +7,7 @@ LOGERA_PAQUETS=(
     libsodium-dev libsqlite3-dev sqlite3 libgtest-dev libbenchmark-dev
     libkainjow-mustache-dev fonts-dejavu-core poppler-utils
     qt6-charts-dev libqt6opengl6-dev
-    mdbtools-dev libmdb3 libxlsxwriter-dev unzip locales
+    mdbtools-dev libmdb3 mdbtools libxlsxwriter-dev unzip locales
 )
 
 # The locales the program is used and tested under: French formats, and

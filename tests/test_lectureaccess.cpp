@@ -163,7 +163,7 @@ TEST(LectureAccess, ValeursExactes) {
         {54, "Etablissement", QVariant(1)},
         {54, "Valeur locative brut", QVariant(9251.18)},
         {54, "Prix_eau_2", QVariant(6.15f)},
-        {54, "Début", QDateTime(QDate(2013, 1, 1), QTime(0, 0))},
+        {54, "Début", QDateTime(QDate(2013, 1, 1), QTime(0, 0), Qt::UTC)},
         {54, "soumis_teom", QVariant(true)},
         {39, "soumis_teom", QVariant(false)},
     };
@@ -185,7 +185,8 @@ TEST(LectureAccess, ValeursExactes) {
             indice(lecture, QStringLiteral("Constantes"), QString::fromUtf8(nom)));
     };
     EXPECT_EQ(constante("Annee_en_cours"), QVariant(2013));
-    EXPECT_EQ(constante("date limite"), QVariant(QDateTime(QDate(2013, 6, 30), QTime(0, 0))));
+    EXPECT_EQ(constante("date limite"),
+              QVariant(QDateTime(QDate(2013, 6, 30), QTime(0, 0), Qt::UTC)));
     EXPECT_EQ(constante("Limite paiement"), QVariant(10));
     EXPECT_EQ(constante("Taxe TEOM"), QVariant(0.0931));
 }
@@ -332,13 +333,13 @@ TEST(LectureAccess, DateJet) {
         QDateTime attendu;
     };
     const Cas cas[] = {
-        {0, QDateTime(origine, QTime(0, 0))},
-        {1.5, QDateTime(QDate(1899, 12, 31), QTime(12, 0))},
-        {-1.25, QDateTime(QDate(1899, 12, 29), QTime(6, 0))}, // the time counts forward
-        {-0.5, QDateTime(origine, QTime(12, 0))},
-        {36526.75, QDateTime(QDate(2000, 1, 1), QTime(18, 0))},
-        {40000 + 1.0 / 86400, QDateTime(QDate(2009, 7, 6), QTime(0, 0, 1))},
-        {0.9999999999, QDateTime(QDate(1899, 12, 31), QTime(0, 0))}, // rounds to midnight
+        {0, QDateTime(origine, QTime(0, 0), Qt::UTC)},
+        {1.5, QDateTime(QDate(1899, 12, 31), QTime(12, 0), Qt::UTC)},
+        {-1.25, QDateTime(QDate(1899, 12, 29), QTime(6, 0), Qt::UTC)}, // the time counts forward
+        {-0.5, QDateTime(origine, QTime(12, 0), Qt::UTC)},
+        {36526.75, QDateTime(QDate(2000, 1, 1), QTime(18, 0), Qt::UTC)},
+        {40000 + 1.0 / 86400, QDateTime(QDate(2009, 7, 6), QTime(0, 0, 1), Qt::UTC)},
+        {0.9999999999, QDateTime(QDate(1899, 12, 31), QTime(0, 0), Qt::UTC)}, // rounds to midnight
         {3e6, QDateTime()},
         {std::nan(""), QDateTime()},
     };

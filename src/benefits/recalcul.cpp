@@ -173,20 +173,72 @@ BilanTraitement calculerAvances(const QSqlDatabase& db, const Progression& progr
 
 } // namespace
 
+namespace {
+
+// The row's own inputs, all there; the first one missing stops the run.
+struct EntreesRequises {
+    qint64 grade;
+    int chauffage;
+    QDate debut;
+    QDate fin;
+    double valeurLocative;
+    double radiateur;
+    int pieces;
+    int tranche;
+};
+
+EntreesRequises requises(const EntreesPersonne& e, const QString& qui) {
+    return {requis(e.grade, QStringLiteral("Grade"), qui),
+            requis(e.codeChauffage, QStringLiteral("Type de chauffage"), qui),
+            dateRequise(e.debut, QStringLiteral("Début"), qui, Accord::Masculin),
+            dateRequise(e.fin, QStringLiteral("Fin"), qui, Accord::Feminin),
+            requis(e.valeurLocative, QStringLiteral("Valeur locative brut"), qui, Accord::Feminin),
+            requis(e.radiateur, QStringLiteral("Nombre de radiateurs"), qui),
+            requis(e.nombrePiece, QStringLiteral("Nombre de pièces"), qui),
+            requis(e.trancheSalaire, QStringLiteral("Tranche de salaire"), qui, Accord::Feminin)};
+}
+
+// The staff columns the computation reads, in the order entreesLues takes
+// them.
+const QString LectureEntrees = QStringLiteral(
+    "SELECT [Code personnel], Nom, Prénom, Grade, [Code chauffage], Début, Fin, [Valeur locative "
+    "brut], Radiateur, Type_calcul, Nombre_piece, Tranche_salaire from Personnel ORDER BY [Code "
+    "personnel]");
+
+EntreesPersonne entreesLues(const QSqlQuery& ligne) {
+    EntreesPersonne e;
+    e.code = ligne.value(0).toLongLong();
+    e.nom = ligne.value(1).toString();
+    e.prenom = ligne.value(2).toString();
+    const QString qui = personneNommee(e.nom, e.prenom, e.code);
+    auto nombre = [&](int colonne, const char* champ) {
+        return optionnel<double>(ligne.value(colonne), QString::fromUtf8(champ), qui);
+    };
+    auto entier = [&](int colonne, const char* champ) {
+        return optionnel<int>(ligne.value(colonne), QString::fromUtf8(champ), qui);
+    };
+    e.grade = optionnel<qint64>(ligne.value(3), QStringLiteral("Grade"), qui);
+    e.codeChauffage = entier(4, "Type de chauffage");
+    e.debut = ValeursBase::date(ligne.value(5));
+    e.fin = ValeursBase::date(ligne.value(6));
+    // The rental value as the money display shows it: two decimals.
+    const std::optional<double> vlb = nombre(7, "Valeur locative brut");
+    if (vlb)
+        e.valeurLocative = arrondiDecimal(*vlb, 2);
+    e.radiateur = nombre(8, "Nombre de radiateurs");
+    e.typeCalcul = entier(9, "Mode de calcul");
+    e.nombrePiece = entier(10, "Nombre de pièces");
+    e.trancheSalaire = entier(11, "Tranche de salaire");
+    return e;
+}
+
+} // namespace
+
 ValeursCalculees calculerPersonne(const DonneesReference& ref, const EntreesPersonne& e,
                                   const std::function<float()>& redevance) {
-    // The row's own inputs must all be there; the run stops otherwise.
     const QString qui = personneNommee(e.nom, e.prenom, e.code);
-    const qint64 grade = requis(e.grade, QStringLiteral("Grade"), qui);
-    const int chauffage = requis(e.codeChauffage, QStringLiteral("Type de chauffage"), qui);
-    const QDate debut = dateRequise(e.debut, QStringLiteral("Début"), qui, Accord::Masculin);
-    const QDate fin = dateRequise(e.fin, QStringLiteral("Fin"), qui, Accord::Feminin);
-    const double valeurLocative =
-        requis(e.valeurLocative, QStringLiteral("Valeur locative brut"), qui, Accord::Feminin);
-    const double radiateur = requis(e.radiateur, QStringLiteral("Nombre de radiateurs"), qui);
-    const int pieces = requis(e.nombrePiece, QStringLiteral("Nombre de pièces"), qui);
-    const int tranche =
-        requis(e.trancheSalaire, QStringLiteral("Tranche de salaire"), qui, Accord::Feminin);
+    const auto [grade, chauffage, debut, fin, valeurLocative, radiateur, pieces, tranche] =
+        requises(e, qui);
 
     ValeursCalculees v;
     v.attribut = rapporte(
@@ -296,55 +348,28 @@ BilanTraitement recalculerFiches(const QSqlDatabase& db, const Progression& prog
         sommesParPersonne(db, QStringLiteral("Loyer"), QStringLiteral("SommeDeLoyer"),
                           QStringLiteral("Type_calcul = 5"));
 
-    QSqlQuery lecture = Sql::executer(
-        db, QStringLiteral("SELECT [Code personnel], Nom, Prénom, Grade, [Code chauffage], Début, "
-                           "Fin, [Valeur locative brut], Radiateur, Type_calcul, Nombre_piece, "
-                           "Tranche_salaire from Personnel ORDER BY [Code personnel]"));
+    QSqlQuery lecture = Sql::executer(db, LectureEntrees);
     QSqlQuery ecriture = Sql::preparer(
         db, QStringLiteral("UPDATE Personnel SET Attribut = ?, [Valeur locative brut porata] = ?, "
                            "[Chauffage Prorata] = ?, [Forfait prorata] = ?, "
                            "redevance_compensatrice_annuelle = ? WHERE [Code personnel] = ?"));
-    return parcourir(
-        db, lecture, QStringLiteral("Recalcul_personne"), true, progression,
-        [&](const QSqlQuery& ligne) {
-            EntreesPersonne e;
-            e.code = ligne.value(0).toLongLong();
-            e.nom = ligne.value(1).toString();
-            e.prenom = ligne.value(2).toString();
-            const QString qui = personneNommee(e.nom, e.prenom, e.code);
-            auto nombre = [&](int colonne, const char* champ) {
-                return optionnel<double>(ligne.value(colonne), QString::fromUtf8(champ), qui);
-            };
-            auto entier = [&](int colonne, const char* champ) {
-                return optionnel<int>(ligne.value(colonne), QString::fromUtf8(champ), qui);
-            };
-            e.grade = optionnel<qint64>(ligne.value(3), QStringLiteral("Grade"), qui);
-            e.codeChauffage = entier(4, "Type de chauffage");
-            e.debut = ValeursBase::date(ligne.value(5));
-            e.fin = ValeursBase::date(ligne.value(6));
-            // The rental value as the money display shows it: two decimals.
-            const std::optional<double> vlb = nombre(7, "Valeur locative brut");
-            if (vlb)
-                e.valeurLocative = arrondiDecimal(*vlb, 2);
-            e.radiateur = nombre(8, "Nombre de radiateurs");
-            e.typeCalcul = entier(9, "Mode de calcul");
-            e.nombrePiece = entier(10, "Nombre de pièces");
-            e.trancheSalaire = entier(11, "Tranche de salaire");
-
-            const ValeursCalculees v = calculerPersonne(ref, e, [&] {
-                const QVariant somme = loyers.value(e.code);
-                return somme.isNull() ? 0.0f : static_cast<float>(somme.toDouble());
-            });
-            const QVariantList valeurs = {v.attribut,
-                                          v.vlbProrata,
-                                          v.chauffageProrata,
-                                          v.forfaitProrata,
-                                          static_cast<double>(v.redevance),
-                                          e.code};
-            for (int i = 0; i < valeurs.size(); ++i)
-                Sql::lier(ecriture, i, valeurs[i]);
-            Sql::executerPrepare(ecriture);
-        });
+    return parcourir(db, lecture, QStringLiteral("Recalcul_personne"), true, progression,
+                     [&](const QSqlQuery& ligne) {
+                         const EntreesPersonne e = entreesLues(ligne);
+                         const ValeursCalculees v = calculerPersonne(ref, e, [&] {
+                             const QVariant somme = loyers.value(e.code);
+                             return somme.isNull() ? 0.0f : static_cast<float>(somme.toDouble());
+                         });
+                         const QVariantList valeurs = {v.attribut,
+                                                       v.vlbProrata,
+                                                       v.chauffageProrata,
+                                                       v.forfaitProrata,
+                                                       static_cast<double>(v.redevance),
+                                                       e.code};
+                         for (int i = 0; i < valeurs.size(); ++i)
+                             Sql::lier(ecriture, i, valeurs[i]);
+                         Sql::executerPrepare(ecriture);
+                     });
 }
 
 BilanTraitement calculerAvances(const QSqlDatabase& db, const Progression& progression) {
@@ -374,6 +399,33 @@ BilanTraitement recalculerTout(const QSqlDatabase& db, const Progression& fiches
     return enUneTransaction(
         db, [&] { return recalculerFiches(db, fiches); },
         [&] { return calculerAvances(db, avances); });
+}
+
+QStringList fichesACompleter(const QSqlDatabase& db) {
+    QStringList fiches;
+    QSqlQuery lecture = Sql::executer(db, LectureEntrees);
+    while (Sql::suivant(lecture)) {
+        try {
+            const EntreesPersonne e = entreesLues(lecture);
+            requises(e, personneNommee(e.nom, e.prenom, e.code));
+        } catch (const Sql::ErreurBase&) {
+            throw;
+        } catch (const LogeraError& e) {
+            fiches << e.description();
+        }
+    }
+    return fiches;
+}
+
+QStringList recalculerOuLister(const QSqlDatabase& db) {
+    const BilanTraitement bilan = Recalcul_personne(db);
+    if (!bilan.interrompu)
+        return {};
+    QStringList fiches = fichesACompleter(db);
+    // A run can also stop on a value that is there but gives no amount.
+    if (fiches.isEmpty())
+        fiches << QStringLiteral("La fiche de %1 n'a pas pu être calculée").arg(bilan.personne);
+    return fiches;
 }
 
 void avanceChargeTotalPersonne(const QSqlDatabase& db, qint64 code) {

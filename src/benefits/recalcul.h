@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -81,6 +82,14 @@ BilanTraitement Calcul_avance_charge_total(const QSqlDatabase& db,
 // Both, in one transaction: the full recalculation of every record.
 BilanTraitement recalculerTout(const QSqlDatabase& db, const Progression& fiches = {},
                                const Progression& avances = {});
+
+// Each record that lacks a value the computation needs, as the run would
+// stop at it: "Début manquant pour DUPONT Jean (code 37)".
+QStringList fichesACompleter(const QSqlDatabase& db);
+
+// Recalcul_personne; when the run stopped, nothing written, the records to
+// complete before it can go through (fichesACompleter).
+QStringList recalculerOuLister(const QSqlDatabase& db);
 
 // The same for one person, without a transaction of its own; a failure
 // throws LogeraError.

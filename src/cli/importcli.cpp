@@ -3,6 +3,7 @@
 
 #include "benefits/recalcul.h"
 #include "db/importaccess.h"
+#include "db/majdb.h"
 
 namespace Commandes {
 
@@ -18,12 +19,7 @@ int importerAccess(const QStringList& arguments, QTextStream& sortie) {
         sortie << texte << '\n';
         sortie.flush();
     };
-    options.rappels.annoncer = options.etape;
-    options.rappels.recalculer = [](const QSqlDatabase& db) {
-        if (Declarations::Recalcul_personne(db).interrompu)
-            throw LogeraError(NumeroErreur::Generique,
-                              QStringLiteral("le recalcul des fiches n'a pas abouti."));
-    };
+    options.recalculer = Declarations::recalculerOuLister;
     const ImportAccess::Bilan bilan =
         ImportAccess::importer(a.positionnels[0], a.positionnels[1], options);
     for (auto it = bilan.lignes.cbegin(); it != bilan.lignes.cend(); ++it)
@@ -34,10 +30,17 @@ int importerAccess(const QStringList& arguments, QTextStream& sortie) {
     for (const QString& nonRepris : bilan.nonRepris)
         sortie << QStringLiteral("Non repris : %1\n").arg(nonRepris);
     sortie << QStringLiteral("Base importée dans « %1 » : version %2, %3 étape%4 de mise à jour.\n")
-                  .arg(bilan.fichier)
-                  .arg(bilan.versionSource)
+                  .arg(bilan.fichier, MajDb::libelle(bilan.versionSource))
                   .arg(bilan.etapes)
                   .arg(bilan.etapes > 1 ? QStringLiteral("s") : QString());
+    if (!bilan.copie.isEmpty())
+        sortie
+            << QStringLiteral("Copie de la base avant sa mise à jour : « %1 ».\n").arg(bilan.copie);
+    if (!bilan.fichesACompleter.isEmpty()) {
+        sortie << QStringLiteral("Fiches à compléter avant qu'elles puissent être calculées :\n");
+        for (const QString& fiche : bilan.fichesACompleter)
+            sortie << QStringLiteral("  ") << fiche << '\n';
+    }
     return 0;
 }
 

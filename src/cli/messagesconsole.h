@@ -13,6 +13,8 @@ public:
         if (!message.titre.isEmpty())
             erreurs << message.titre << QStringLiteral(" : ");
         erreurs << QString(message.texte).replace(u'\n', QStringLiteral(" - ")) << Qt::endl;
+        if (!message.details.isEmpty())
+            erreurs << message.details << Qt::endl;
         return message.boutons == Message::Boutons::Ok ? Message::Reponse::Ok
                                                        : Message::Reponse::Non;
     }

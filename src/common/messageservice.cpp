@@ -62,15 +62,15 @@ Message erreurAncienne(int numero, const QString& description, const QString& pr
 }
 
 Message question(const QString& titre, const QString& texte) {
-    return {Message::Icone::Question, Message::Boutons::OuiNon, titre, texte};
+    return {Message::Icone::Question, Message::Boutons::OuiNon, titre, texte, {}};
 }
 
 Message questionAnnulable(const QString& titre, const QString& texte) {
-    return {Message::Icone::Question, Message::Boutons::OuiNonAnnuler, titre, texte};
+    return {Message::Icone::Question, Message::Boutons::OuiNonAnnuler, titre, texte, {}};
 }
 
 Message information(const QString& titre, const QString& texte) {
-    return {Message::Icone::Information, Message::Boutons::Ok, titre, texte};
+    return {Message::Icone::Information, Message::Boutons::Ok, titre, texte, {}};
 }
 
 Message::Reponse afficher(const Message& message) {

@@ -14,6 +14,9 @@ struct Message {
     Boutons boutons = Boutons::Ok;
     QString titre;
     QString texte;
+    // A list too long for the box itself (one item per line), offered in
+    // a scrolling area under the text.
+    QString details;
 };
 
 class MessageService {

@@ -5,14 +5,22 @@
 
 namespace ValeursBase {
 
+// Written digit by digit: the bulk copies store tens of thousands of dates,
+// and a format pattern is read again for each one.
 QString texteDate(const QDate& date) {
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
+    int annee = 0, mois = 0, jour = 0;
+    date.getDate(&annee, &mois, &jour);
+    return QString::asprintf("%04d-%02d-%02d", annee, mois, jour);
 }
 
 QString texteDateHeure(const QDateTime& dateHeure) {
-    if (dateHeure.time() == QTime(0, 0))
+    const QTime heure = dateHeure.time();
+    if (heure == QTime(0, 0))
         return texteDate(dateHeure.date());
-    return dateHeure.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return texteDate(dateHeure.date()) +
+           QString::asprintf(" %02d:%02d:%02d", heure.hour(), heure.minute(), heure.second());
 }
 
 QVariant versBase(const QVariant& valeur) {

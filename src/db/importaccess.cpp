@@ -5,16 +5,20 @@
 #include "connexion.h"
 #include "creationbase.h"
 #include "lectureaccess.h"
+#include "majdb.h"
 #include "restes.h"
+#include "sauvegarde.h"
 #include "schemadef.h"
 #include "sql.h"
 #include "transaction.h"
+#include "versionaccess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <cmath>
 
 namespace ImportAccess {
 
@@ -28,10 +32,11 @@ QString crochets(const QString& nom) {
     return QLatin1Char('[') + nom + QLatin1Char(']');
 }
 
-// A single-precision value as the user typed it (6.15, not 6.1500000953…).
+// A single-precision value widened exactly: the number the file holds,
+// not a rounding of it.
 QVariant valeurStockee(const QVariant& v) {
     if (v.typeId() == QMetaType::Float)
-        return QString::number(v.toFloat(), 'g', 7).toDouble();
+        return static_cast<double>(v.toFloat());
     return v;
 }
 
@@ -112,11 +117,67 @@ void copierLignes(const QSqlDatabase& db, LectureAccess& lecture, double version
     QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys = ON"));
 }
 
+// The columns of other tables that hold numbers a table's AutoNumber gave.
+struct Reference {
+    QString table;
+    QString colonne;
+};
+
+QList<Reference> references(const QString& table) {
+    if (table == QLatin1String("Personnel"))
+        return {{QStringLiteral("Consommations"), QStringLiteral("Code personnel")},
+                {QStringLiteral("Factures loyer"), QStringLiteral("Numero personnel")},
+                {QStringLiteral("Factures chauffage"), QStringLiteral("Numero personnel")},
+                {QStringLiteral("Factures TEOM"), QStringLiteral("Numero personnel")}};
+    if (table == QLatin1String("Etablissement"))
+        return {{QStringLiteral("Personnel"), QStringLiteral("Etablissement")},
+                {QStringLiteral("Index_generaux"), QStringLiteral("Code établissement")}};
+    return {};
+}
+
+qint64 plusGrand(const QSqlDatabase& db, const QString& table, const QString& colonne) {
+    if (!Sql::colonnes(db, table).contains(colonne, Qt::CaseInsensitive))
+        return 0;
+    return Sql::valeur(
+               db, QStringLiteral("SELECT Max(%1) FROM %2").arg(crochets(colonne), crochets(table)))
+        .toLongLong();
+}
+
+// For each table with an AutoNumber, the last number it gave: the counter
+// the Access file keeps, which deleted rows leave above the highest number
+// still there, or any higher number a row copied holds or names (a meter
+// row or an invoice of a person since deleted). A new row numbered below
+// it would inherit what refers to a former one.
+QMap<QString, qint64> derniersNumeros(const QSqlDatabase& db, LectureAccess& lecture,
+                                      double version) {
+    QMap<QString, qint64> derniers;
+    for (const Schema::TableDef& t : Schema::tables()) {
+        for (const Schema::ColonneDef& c : t.colonnes) {
+            if (c.type != Schema::TypeJet::Compteur || !c.presente(version) ||
+                !lecture.contientTable(t.nom))
+                continue;
+            qint64 dernier = std::max(lecture.compteur(t.nom), plusGrand(db, t.nom, c.nom));
+            for (const Reference& r : references(t.nom))
+                dernier = std::max(dernier, plusGrand(db, r.table, r.colonne));
+            derniers.insert(t.nom, dernier);
+        }
+    }
+    return derniers;
+}
+
 // Gives `source` the name `destination` without ever replacing a file.
 void nommer(const QString& source, const QString& destination) {
     if (const int erreur = Restes::renommerSansRemplacer(source, destination); erreur != 0)
         refuser(QStringLiteral("« %1 » n'a pas pu être écrit : %2.")
                     .arg(destination, CauseSysteme::erreur(erreur)));
+}
+
+// The build of an imported base is thrown away when anything fails: no
+// write of it needs to reach the disk before its checked copy is made.
+void travailRapide(const QSqlDatabase& db) {
+    for (const char* reglage :
+         {"PRAGMA synchronous = OFF", "PRAGMA journal_mode = MEMORY", "PRAGMA secure_delete = OFF"})
+        QSqlQuery(db).exec(QString::fromLatin1(reglage));
 }
 
 } // namespace
@@ -128,12 +189,13 @@ Bilan importer(const QString& source, const QString& destination, const Options&
     };
     Bilan bilan;
     LectureAccess lecture(Connexion::cheminAbsolu(source));
-    bilan.versionSource = lecture.version();
-    if (bilan.versionSource > Schema::VersionCourante &&
-        !Schema::memeVersion(bilan.versionSource, Schema::VersionCourante))
+    const double dite = lecture.version();
+    if (std::isfinite(dite) && dite > Schema::VersionCourante &&
+        !Schema::memeVersion(dite, Schema::VersionCourante))
         refuser(QStringLiteral("« %1 » est d'une version (%2) plus récente que le logiciel.")
                     .arg(source)
-                    .arg(bilan.versionSource));
+                    .arg(dite));
+    bilan.versionSource = VersionAccess::verifiee(lecture);
     const int annee = anneeDeTravail(lecture);
 
     const QString cible = Connexion::cheminAbsolu(destination);
@@ -143,14 +205,19 @@ Bilan importer(const QString& source, const QString& destination, const Options&
     if (!dossier.exists())
         refuser(QStringLiteral("Le dossier « %1 » n'existe pas.").arg(dossier.path()));
     if (QFileInfo::exists(bilan.fichier))
-        refuser(QStringLiteral("« %1 » existe déjà : il n'est pas remplacé.").arg(bilan.fichier));
+        refuser(QStringLiteral("« %1 » existe déjà : il n'est pas remplacé. Choisissez un autre "
+                               "dossier, ou déplacez ce fichier, puis recommencez l'importation.")
+                    .arg(bilan.fichier));
     const QStringList tags = MajDb::copies(bilan.versionSource);
-    if (!options.archive) {
-        for (const QString& tag : tags) {
-            if (QFileInfo::exists(dossier.filePath(QStringLiteral("lgr.") + tag)))
-                refuser(QStringLiteral("La copie « %1 » que la mise à jour ferait existe déjà.")
-                            .arg(dossier.filePath(QStringLiteral("lgr.") + tag)));
-        }
+    const QString nomCopie = tags.isEmpty() ? QString() : QStringLiteral("lgr.") + tags.first();
+    if (!options.archive && !nomCopie.isEmpty()) {
+        bilan.copie = dossier.filePath(nomCopie);
+        if (QFileInfo::exists(bilan.copie))
+            refuser(QStringLiteral("Le dossier « %1 » contient déjà « %2 », la copie qu'une "
+                                   "importation ou une mise à jour précédente y a laissée. "
+                                   "Choisissez un autre dossier, ou retirez-en « %2 », puis "
+                                   "recommencez l'importation.")
+                        .arg(dossier.path(), nomCopie));
     }
 
     // Built where nothing else lives; all of it goes when anything fails,
@@ -160,45 +227,53 @@ Bilan importer(const QString& source, const QString& destination, const Options&
     if (!atelier.isValid())
         refuser(QStringLiteral("Impossible d'écrire dans « %1 ».").arg(dossier.path()));
     const QString travail = atelier.filePath(QStringLiteral("lgr.mdb"));
-    annoncer(
-        QStringLiteral("Lecture de « %1 » (version %2)...").arg(source).arg(bilan.versionSource));
-    CreationBase::creerFichier(
-        travail, {annee, {}, {}, bilan.versionSource},
-        [&](const QSqlDatabase& db) { copierLignes(db, lecture, bilan.versionSource, bilan); });
+    annoncer(QStringLiteral("Lecture de « %1 » (version %2)...")
+                 .arg(source, MajDb::libelle(bilan.versionSource)));
+    QMap<QString, qint64> derniers;
+    CreationBase::creerFichier(travail, {annee, {}, {}, bilan.versionSource},
+                               [&](const QSqlDatabase& db) {
+                                   copierLignes(db, lecture, bilan.versionSource, bilan);
+                                   derniers = derniersNumeros(db, lecture, bilan.versionSource);
+                               });
+    const QString copieAtelier = atelier.filePath(nomCopie);
+    if (!bilan.copie.isEmpty()) {
+        QFile base(travail);
+        if (!base.copy(copieAtelier))
+            refuser(QStringLiteral("La copie « %1 » n'a pas pu être écrite : %2.")
+                        .arg(bilan.copie, CauseSysteme::fichier(base)));
+    }
+
     const QString nom = QStringLiteral("import-access");
     try {
         const QSqlDatabase db = Connexion::ouvrirFichier(travail, nom);
+        travailRapide(db);
+        MajDb::Rappels rappels;
+        rappels.annoncer = options.etape;
+        if (options.recalculer)
+            rappels.recalculer = [&](const QSqlDatabase& base) {
+                annoncer(QStringLiteral("Recalcul des fiches du personnel..."));
+                bilan.fichesACompleter = options.recalculer(base);
+            };
         annoncer(QStringLiteral("Mise à jour de la base..."));
-        // The imported records are computed again once, at the end, whatever
-        // the steps ask: the stored results then agree with this program.
-        MajDb::Rappels rappels = options.rappels;
-        rappels.recalculer = {};
-        bilan.etapes = MajDb::mettreAJour(db, rappels);
-        if (options.rappels.recalculer) {
-            annoncer(QStringLiteral("Recalcul des fiches du personnel..."));
-            options.rappels.recalculer(db);
+        bilan.etapes = MajDb::mettreAJour(db, rappels, MajDb::Copies::Aucune);
+        for (auto it = derniers.cbegin(); it != derniers.cend(); ++it)
+            Sql::continuerCompteur(db, it.key(), it.value());
+
+        annoncer(QStringLiteral("Écriture de « %1 »...").arg(bilan.fichier));
+        if (!bilan.copie.isEmpty())
+            nommer(copieAtelier, bilan.copie);
+        try {
+            Sauvegarde::copieVerifiee(db, bilan.fichier);
+        } catch (...) {
+            if (!bilan.copie.isEmpty())
+                QFile::remove(bilan.copie);
+            throw;
         }
     } catch (...) {
         Connexion::fermer(nom);
         throw;
     }
     Connexion::fermer(nom);
-
-    QStringList placees;
-    try {
-        if (!options.archive) {
-            for (const QString& tag : tags) {
-                const QString copie = QStringLiteral("lgr.") + tag;
-                nommer(atelier.filePath(copie), dossier.filePath(copie));
-                placees << dossier.filePath(copie);
-            }
-        }
-        nommer(travail, bilan.fichier);
-    } catch (...) {
-        for (const QString& f : std::as_const(placees))
-            QFile::remove(f);
-        throw;
-    }
     return bilan;
 }
 

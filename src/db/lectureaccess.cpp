@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
+#include <mutex>
 #include <optional>
+#include <unistd.h>
 #include <vector>
 
 // libmdb's header includes glib inside its extern "C" block, where glib's
@@ -24,6 +27,42 @@ constexpr unsigned long PageObjets = 2; // the definition of MSysObjects, the ca
 constexpr quint32 MemoDansLaLigne = 0x80000000;
 constexpr quint32 MemoSurUnePage = 0x40000000;
 constexpr quint32 LongueurMemo = 0x3fffffff;
+constexpr int DernierCompteur = 0x14; // in a Jet 4 table definition: the last AutoNumber given
+
+// libmdb writes its warnings and errors, in English, straight to the error
+// output ("offset … is beyond EOF"); the reader checks what it reads itself
+// and says what is wrong in French. While a reader calls libmdb, the error
+// output goes nowhere; readers in other threads share the one redirection.
+class SilenceMdb {
+public:
+    SilenceMdb() {
+        const std::lock_guard verrou(s_mutex);
+        if (s_niveau++ > 0)
+            return;
+        s_sauvegarde = dup(STDERR_FILENO);
+        const int vide = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (s_sauvegarde >= 0 && vide >= 0)
+            dup2(vide, STDERR_FILENO);
+        if (vide >= 0)
+            close(vide);
+    }
+    ~SilenceMdb() {
+        const std::lock_guard verrou(s_mutex);
+        if (--s_niveau > 0 || s_sauvegarde < 0)
+            return;
+        fflush(stderr);
+        dup2(s_sauvegarde, STDERR_FILENO);
+        close(s_sauvegarde);
+        s_sauvegarde = -1;
+    }
+    SilenceMdb(const SilenceMdb&) = delete;
+    SilenceMdb& operator=(const SilenceMdb&) = delete;
+
+private:
+    static inline std::mutex s_mutex;
+    static inline int s_niveau = 0;
+    static inline int s_sauvegarde = -1;
+};
 
 QString nomAffiche(const QString& fichier) {
     return QDir::toNativeSeparators(fichier);
@@ -274,6 +313,7 @@ struct LectureAccess::Etat {
 LectureAccess::LectureAccess(const QString& fichier) : m_etat(std::make_unique<Etat>()) {
     m_etat->fichier = fichier;
     verifierEntete(fichier);
+    const SilenceMdb silence;
     // An absolute path: libmdb looks a name it cannot find up in $MDBPATH.
     // Without MDB_WRITABLE the file is opened for reading only.
     m_etat->mdb =
@@ -299,7 +339,10 @@ LectureAccess::LectureAccess(const QString& fichier) : m_etat(std::make_unique<E
         m_etat->definition(e);
 }
 
-LectureAccess::~LectureAccess() = default;
+LectureAccess::~LectureAccess() {
+    const SilenceMdb silence;
+    m_etat.reset();
+}
 
 const QString& LectureAccess::fichier() const {
     return m_etat->fichier;
@@ -317,6 +360,7 @@ bool LectureAccess::contientTable(const QString& table) const {
 }
 
 QList<LectureAccess::Colonne> LectureAccess::colonnes(const QString& table) {
+    const SilenceMdb silence;
     const Table t = m_etat->table(table);
     QList<Colonne> liste;
     for (unsigned i = 0; i < t->num_cols; ++i) {
@@ -328,6 +372,9 @@ QList<LectureAccess::Colonne> LectureAccess::colonnes(const QString& table) {
 
 void LectureAccess::parcourir(const QString& table,
                               const std::function<void(const QVariantList&)>& ligne) {
+    // Silent through the walk, `ligne` included: one redirection per row
+    // would cost more than reading the row.
+    const SilenceMdb silence;
     const Table t = m_etat->table(table);
     MdbHandle* mdb = m_etat->mdb;
     std::vector<MdbField> champs(t->num_cols);
@@ -361,6 +408,15 @@ void LectureAccess::parcourir(const QString& table,
                       .arg(nomMdb(t->name))
                       .arg(lues)
                       .arg(t->num_rows));
+}
+
+qint64 LectureAccess::compteur(const QString& table) {
+    const SilenceMdb silence;
+    const Table t = m_etat->table(table);
+    if (mdb_read_pg(m_etat->mdb, t->entry->table_pg) != TaillePage)
+        endommage(m_etat->fichier,
+                  QStringLiteral("la définition de la table « %1 » est illisible").arg(table));
+    return qint64(quint32(mdb_get_int32(m_etat->mdb->pg_buf, DernierCompteur)));
 }
 
 QList<QVariantList> LectureAccess::lignes(const QString& table) {

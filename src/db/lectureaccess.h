@@ -48,9 +48,14 @@ public:
 
     // Calls `ligne` for each row, its values in the order of colonnes(). A
     // table whose rows do not all read throws once the readable ones are
-    // passed on.
+    // passed on. The error output is silenced meanwhile, for `ligne` too.
     void parcourir(const QString& table, const std::function<void(const QVariantList&)>& ligne);
     QList<QVariantList> lignes(const QString& table);
+
+    // The last number the table's AutoNumber gave, as its definition keeps
+    // it: above the highest one left when rows were deleted. 0 for a table
+    // without AutoNumber.
+    qint64 compteur(const QString& table);
 
     // `Version de la base` in the one row of Systeme; refused when the
     // table, its row or the value is missing.

@@ -3,10 +3,13 @@
 #include "common/logeraerror.h"
 #include "connexion.h"
 #include "dbvalues.h"
+#include "restes.h"
 #include "schemadef.h"
 #include "sql.h"
 #include "sqltranslator.h"
 #include "transaction.h"
+
+#include <QFileInfo>
 
 namespace MajBase {
 
@@ -114,6 +117,10 @@ QSqlDatabase ouvrirBase(const SourceDonnees& source, const QString& nom, Ancienn
         if (anciennes == Anciennes::Refusees)
             Maj_base_donnees(db, source.fichier);
         completerRequetes(db);
+        // At start-up, what jobs killed on the way left beside the working
+        // file (an import's folder can hold hundreds of megabytes) goes.
+        if (anciennes == Anciennes::AMettreAJour)
+            Restes::nettoyer(QFileInfo(Connexion::cheminAbsolu(source.fichier)).absolutePath());
     } catch (...) {
         db = QSqlDatabase();
         Connexion::fermer(nom);

@@ -34,7 +34,8 @@ void Maj_base_donnees(const QSqlDatabase& db, const QString& chemin);
 // version.
 //
 // Start-up brings an older working file forward itself, once its splash
-// window shows (MajDb): it asks for such files to be let through.
+// window shows (MajDb): it asks for such files to be let through, and the
+// leftovers of jobs killed on the way are cleared from the file's folder.
 enum class Anciennes { Refusees, AMettreAJour };
 QSqlDatabase ouvrirBase(const SourceDonnees& source, const QString& nom,
                         Anciennes anciennes = Anciennes::Refusees);

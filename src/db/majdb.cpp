@@ -75,17 +75,28 @@ void alignerTables(const QSqlDatabase& db, double seuil) {
     }
 }
 
-// The values the schema gives the columns this version adds.
+// The values the schema gives the columns this version adds, in one pass
+// over each table.
 void remplirColonnesAjoutees(const QSqlDatabase& db, double seuil) {
     for (const Schema::TableDef& t : Schema::tables()) {
+        QStringList affectations;
+        QVariantList valeurs;
+        QStringList presentes;
         for (const Schema::ColonneDef& c : t.colonnes) {
-            if (!Schema::memeVersion(c.depuis, seuil) || !c.remplissage.isValid() ||
-                !Sql::colonnes(db, t.nom).contains(c.nom, Qt::CaseInsensitive))
+            if (!Schema::memeVersion(c.depuis, seuil) || !c.remplissage.isValid())
                 continue;
-            Sql::executer(
-                db, QStringLiteral("UPDATE %1 SET %2 = ?").arg(crochets(t.nom), crochets(c.nom)),
-                {c.remplissage});
+            if (presentes.isEmpty())
+                presentes = Sql::colonnes(db, t.nom);
+            if (!presentes.contains(c.nom, Qt::CaseInsensitive))
+                continue;
+            affectations << crochets(c.nom) + QStringLiteral(" = ?");
+            valeurs << c.remplissage;
         }
+        if (!affectations.isEmpty())
+            Sql::executer(db,
+                          QStringLiteral("UPDATE %1 SET %2")
+                              .arg(crochets(t.nom), affectations.join(QStringLiteral(", "))),
+                          valeurs);
     }
 }
 
@@ -140,50 +151,48 @@ void rattacherGradesOrphelins(const QSqlDatabase& db) {
         db, QStringLiteral("UPDATE Personnel SET Grade = ? WHERE [Code personnel] = ?"), orphelins);
 }
 
-// Each rent invoice is due 30 days after its date.
+// Each rent invoice is due 30 days after its date: the invoices of a run
+// share their date, so each date is computed once and written to all of
+// them in one statement.
 void datesLimites(const QSqlDatabase& db) {
-    QSqlQuery q = Sql::executer(
-        db, QStringLiteral("SELECT [Numero Auto], [Date facture] FROM [Factures loyer]"));
+    QSqlQuery q = Sql::executer(db, QStringLiteral("SELECT DISTINCT [Date facture] FROM [Factures "
+                                                   "loyer] WHERE [Date facture] Is Not Null"));
     QList<QVariantList> dates;
     while (Sql::suivant(q)) {
-        const QDateTime d = ValeursBase::dateHeure(q.value(1));
+        const QDateTime d = ValeursBase::dateHeure(q.value(0));
         dates.append({d.isValid() ? QVariant(d.addDays(30)) : QVariant(), q.value(0)});
     }
     q.finish();
     executerPourChaque(db,
                        QStringLiteral("UPDATE [Factures loyer] SET Date_limite_paiement = ? WHERE "
-                                      "[Numero Auto] = ?"),
+                                      "[Date facture] = ?"),
                        dates);
 }
 
 // Each rent invoice takes the address of the dwellings of its person's
-// establishment, line by line, else the establishment's own.
+// establishment, line by line, else the establishment's own: the same for
+// all the invoices of an establishment's persons, written to them at once.
 void adressesFactures(const QSqlDatabase& db) {
     const auto ligne = [](const QVariant& appartement, const QVariant& etablissement) {
         return appartement.toString().isEmpty() ? etablissement : appartement;
     };
     QSqlQuery q = Sql::executer(
-        db,
-        QStringLiteral(
-            "SELECT [Factures loyer].[Numero Auto], Etablissement.[Adresse appartement], "
-            "Etablissement.Adresse, Etablissement.[Adresse2 appartement], Etablissement.[Adresse "
-            "2], Etablissement.[Code postal appartement], Etablissement.[Code postal], "
-            "Etablissement.[Ville appartement], Etablissement.Ville FROM [Factures loyer] "
-            "INNER JOIN (Etablissement INNER JOIN Personnel ON Etablissement.[Code "
-            "établissement] = Personnel.Etablissement) ON [Factures loyer].[Numero "
-            "personnel] = Personnel.[Code personnel]"));
+        db, QStringLiteral("SELECT [Code établissement], [Adresse appartement], Adresse, "
+                           "[Adresse2 appartement], [Adresse 2], [Code postal appartement], "
+                           "[Code postal], [Ville appartement], Ville FROM Etablissement"));
     QList<QVariantList> adresses;
     while (Sql::suivant(q))
         adresses << QVariantList{ligne(q.value(1), q.value(2)), ligne(q.value(3), q.value(4)),
                                  ligne(q.value(5), q.value(6)), ligne(q.value(7), q.value(8)),
                                  q.value(0)};
     q.finish();
-    executerPourChaque(db,
-                       QStringLiteral("UPDATE [Factures loyer] SET Adresse_appartement = ?, "
-                                      "Adresse_appartement_complement = ?, Adresse_appartement_cp "
-                                      "= ?, Adresse_appartement_ville = ?, Loyer_garage = 0 WHERE "
-                                      "[Numero Auto] = ?"),
-                       adresses);
+    executerPourChaque(
+        db,
+        QStringLiteral("UPDATE [Factures loyer] SET Adresse_appartement = ?, "
+                       "Adresse_appartement_complement = ?, Adresse_appartement_cp = ?, "
+                       "Adresse_appartement_ville = ?, Loyer_garage = 0 WHERE [Numero personnel] "
+                       "IN (SELECT [Code personnel] FROM Personnel WHERE Etablissement = ?)"),
+        adresses);
 }
 
 // A base that missed the step that added them gets them now.
@@ -217,15 +226,17 @@ struct ClesEtrangeresSuspendues {
     ~ClesEtrangeresSuspendues() { QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys = ON")); }
 };
 
-QString versionLisible(double version) {
+} // namespace
+
+QString libelle(double version) {
     for (const Etape& e : etapes()) {
         if (Schema::memeVersion(e.seuil, version))
             return e.libelle;
     }
+    if (Schema::memeVersion(version, Schema::VersionInitiale))
+        return QStringLiteral("1.0");
     return QString::number(version);
 }
-
-} // namespace
 
 void executerEtape(const QSqlDatabase& db, const Etape& etape) {
     using P = Particularite;
@@ -274,7 +285,7 @@ int Maj_base_donnees(const QSqlDatabase& db, const Rappels& rappels) {
     return mettreAJour(db, rappels);
 }
 
-int mettreAJour(const QSqlDatabase& db, const Rappels& rappels) {
+int mettreAJour(const QSqlDatabase& db, const Rappels& rappels, Copies copies) {
     int faites = 0;
     bool recalcul = false;
     for (const Etape& etape : etapes()) {
@@ -285,8 +296,8 @@ int mettreAJour(const QSqlDatabase& db, const Rappels& rappels) {
             rappels.annoncer(texteEcran(etape));
         const QString reste = QStringLiteral(" La base reste en version %1 ; elle n'est pas "
                                              "ouverte.")
-                                  .arg(versionLisible(*version));
-        if (!Declarations::Sauve_db(db, etape.tag))
+                                  .arg(libelle(*version));
+        if (copies == Copies::AvantChaqueEtape && !Declarations::Sauve_db(db, etape.tag))
             throw LogeraError(NumeroErreur::VersionBase,
                               QStringLiteral("Impossible de mettre à jour la base de données en "
                                              "version %1 : sa copie de sécurité lgr.%2 n'a pas "

@@ -32,8 +32,16 @@ void executerEtape(const QSqlDatabase& db, const Etape& etape);
 // version reached. Gives how many steps ran.
 int Maj_base_donnees(const QSqlDatabase& db, const Rappels& rappels = {});
 
+// Whether each step first has its copy made: an import, whose source file
+// is never written, builds a base that is thrown away when a step fails.
+enum class Copies { AvantChaqueEtape, Aucune };
+
 // The same chain on any file, whatever its name (an imported base).
-int mettreAJour(const QSqlDatabase& db, const Rappels& rappels = {});
+int mettreAJour(const QSqlDatabase& db, const Rappels& rappels = {},
+                Copies copies = Copies::AvantChaqueEtape);
+
+// The version as the user reads it: "1.0", "6.1.1", "10.2.0".
+QString libelle(double version);
 
 // The tags of the copies the chain makes from `version` on, in order.
 QStringList copies(double version);

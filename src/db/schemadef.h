@@ -15,6 +15,8 @@ namespace Schema {
 // Versions are decimals: 6.1.1 is 6.11, 10.2.0 is 10.2; 0 is the initial
 // database (before 1.5).
 constexpr double Initiale = 0.0;
+// The version the first release wrote into its databases.
+constexpr double VersionInitiale = 1.0;
 constexpr double VersionCourante = 10.2;
 
 bool memeVersion(double a, double b);

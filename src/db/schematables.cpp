@@ -181,7 +181,8 @@ TableDef personnel() {
 }
 
 TableDef consommations() {
-    TableDef t{s("Consommations"), Initiale, {}, {{s("Code personnel"), false}}, false};
+    // One meter row per person.
+    TableDef t{s("Consommations"), Initiale, {}, {{s("Code personnel"), true}}, false};
     t.colonnes = {
         C("Code personnel", T::Long),
         C("Edf_ancien_index", T::Double),

@@ -229,10 +229,49 @@ QStringList colonnes(const QSqlDatabase& db, const QString& table) {
     return r;
 }
 
+namespace {
+
+// The engine keeps counters in a table of its own, made with the first
+// table that has one.
+bool compteursTenus(const QSqlDatabase& db) {
+    QSqlQuery q = executerSqlite(db,
+                                 QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' "
+                                                "AND name = 'sqlite_sequence'"),
+                                 {});
+    return suivant(q);
+}
+
+// The last number the table's counter gave, as the engine keeps it.
+QVariant dernierNumero(const QSqlDatabase& db, const QString& table) {
+    if (!compteursTenus(db))
+        return {};
+    QSqlQuery q = executerSqlite(
+        db, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ? COLLATE NOCASE"),
+        {table});
+    return suivant(q) ? q.value(0) : QVariant();
+}
+
+} // namespace
+
+void continuerCompteur(const QSqlDatabase& db, const QString& table, qint64 dernier) {
+    const QVariant actuel = dernierNumero(db, table);
+    if (!actuel.isNull() && actuel.toLongLong() >= dernier)
+        return;
+    if (actuel.isNull())
+        executerSqlite(db, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"),
+                       {table, dernier});
+    else
+        executerSqlite(
+            db, QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ? COLLATE NOCASE"),
+            {dernier, table});
+}
+
 void reconstruireTable(const QSqlDatabase& db, const QString& table, const QString& creation,
                        QStringList index) {
     QString nom;
     creationActuelle(db, table, &nom);
+    // The new table's counter would start over above its highest row.
+    const QVariant compteur = dernierNumero(db, nom);
     if (index.isEmpty()) {
         QSqlQuery qi = executerSqlite(db,
                                       QStringLiteral("SELECT sql FROM sqlite_master WHERE type = "
@@ -262,6 +301,8 @@ void reconstruireTable(const QSqlDatabase& db, const QString& table, const QStri
                            .arg(provisoire, liste.join(QStringLiteral(", ")), nom));
         executerSimple(db, QStringLiteral("DROP TABLE [%1]").arg(nom));
         executerSimple(db, QStringLiteral("ALTER TABLE [%1] RENAME TO [%2]").arg(provisoire, nom));
+        if (!compteur.isNull())
+            continuerCompteur(db, nom, compteur.toLongLong());
         for (const QString& i : std::as_const(index))
             executerSimple(db, i);
         if (transaction && !QSqlDatabase(db).commit())

@@ -50,13 +50,17 @@ QVariant valeur(const QSqlDatabase& db, const QString& sqlAccess, const QVariant
 bool tableExiste(const QSqlDatabase& db, const QString& table);
 QStringList colonnes(const QSqlDatabase& db, const QString& table);
 
+// The table's counter (its AutoNumber column) gives its next number above
+// `dernier`, or above the number it would have given if that is higher.
+void continuerCompteur(const QSqlDatabase& db, const QString& table, qint64 dernier);
+
 // Makes the table anew from `creation`, its CREATE TABLE statement in the
 // engine's own SQL: the rows copied in their order for the columns both
 // forms have, the old table dropped, the new one given its name and the
 // indexes made again (`index`, the engine's statements, or the old table's
-// when empty). Within the caller's transaction, if any; foreign keys are
-// then the caller's to set aside, since the engine cannot change that
-// setting inside a transaction.
+// when empty); its counter goes on from where the old one was. Within the caller's transaction, if
+// any; foreign keys are then the caller's to set aside, since the engine cannot change that setting
+// inside a transaction.
 void reconstruireTable(const QSqlDatabase& db, const QString& table, const QString& creation,
                        QStringList index = {});
 

@@ -58,9 +58,7 @@ QDateTime dateHeure(double jours) {
         ms -= msParJour;
         date = date.addDays(1);
     }
-    const QTime heure = QTime::fromMSecsSinceStartOfDay(int(ms));
-    const QDateTime locale(date, heure);
-    return locale.isValid() ? locale : QDateTime(date, heure, Qt::UTC);
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)), Qt::UTC);
 }
 
 } // namespace ValeursJet

@@ -16,10 +16,11 @@ QString texte(QByteArrayView octets);
 
 // A date/time value: days since 1899-12-30, the fraction the time of day
 // (for a negative value the fraction still counts forward from midnight:
-// -1.25 is 1899-12-29 06:00). Rounded to the millisecond. The result is in
-// local time, or in UTC with the same date and time when that wall time
-// does not exist locally (a daylight-saving gap), so that date() and time()
-// always give what was stored. Invalid outside the years 100 to 9999.
+// -1.25 is 1899-12-29 06:00). Rounded to the millisecond. The file's dates
+// belong to no time zone: the result is the stored date and time with no
+// offset (UTC), so that no local-time rule (a daylight-saving gap) changes
+// them and no time zone is looked up for each value read. Invalid outside
+// the years 100 to 9999.
 QDateTime dateHeure(double jours);
 
 } // namespace ValeursJet

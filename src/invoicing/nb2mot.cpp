@@ -212,9 +212,12 @@ QString Nb2Mot(double montant) {
     try {
         return montantEnLettres(montant, Session::courante().Symbole_monnaie);
     } catch (const LogeraError& e) {
-        afficher(Message{Message::Icone::Aucune, Message::Boutons::Ok, QString(),
+        afficher(Message{Message::Icone::Aucune,
+                         Message::Boutons::Ok,
+                         QString(),
                          e.description() + u'\n' +
-                             QStringLiteral("Procédure : Nb2Mot du module : Declarations")});
+                             QStringLiteral("Procédure : Nb2Mot du module : Declarations"),
+                         {}});
         return {};
     }
 }

@@ -364,9 +364,12 @@ void Personnel::Nouvelle_personne() {
 void Personnel::Cmdadd_Click() {
     if (m_nouveau) {
         ::afficher(
-            {Message::Icone::Information, Message::Boutons::Ok, QStringLiteral("Attention"),
+            {Message::Icone::Information,
+             Message::Boutons::Ok,
+             QStringLiteral("Attention"),
              QStringLiteral("Vou ne pouvez pas créer une nouvelle personne, vous êtes déjà en "
-                            "création.")});
+                            "création."),
+             {}});
         return;
     }
     Session::courante().Personne_courante = QStringLiteral("Ajout");

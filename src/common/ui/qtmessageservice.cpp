@@ -57,6 +57,8 @@ Message::Reponse QtMessageService::afficher(const Message& message) {
                       QApplication::activeWindow());
     if (message.titre.isEmpty())
         boite.setWindowTitle(QApplication::applicationName());
+    if (!message.details.isEmpty())
+        boite.setDetailedText(message.details);
     const Message::Reponse reponse = montrer(boite, message);
     if (avant && avant->isVisible() && avant->isEnabled()) {
         avant->activateWindow();

@@ -76,11 +76,13 @@ bool SaisieDate::valider() {
     }
     const QString refuse = text().trimmed();
     setText(texte(m_date));
-    ::afficher({Message::Icone::Avertissement, Message::Boutons::Ok,
+    ::afficher({Message::Icone::Avertissement,
+                Message::Boutons::Ok,
                 QStringLiteral("Date impossible"),
                 QStringLiteral("« %1 » n'est pas une date possible.\nTapez la date sous la forme "
                                "jj/mm/aaaa, par exemple 15/03/2026.")
-                    .arg(refuse)});
+                    .arg(refuse),
+                {}});
     setFocus(Qt::OtherFocusReason);
     selectAll();
     return false;

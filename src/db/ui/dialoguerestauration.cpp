@@ -21,9 +21,11 @@ DialogueRestauration::DialogueRestauration(const QSqlDatabase& db,
       m_apresRestauration(std::move(apresRestauration)) {}
 
 bool DialogueRestauration::lancer(const QString& dossier) {
-    if (afficher({Message::Icone::Erreur, Message::Boutons::OuiNon, QStringLiteral("Attention"),
-                  QStringLiteral("Etes vous sûr de vouloir restaurer la base de données ?")}) !=
-        Message::Reponse::Oui)
+    if (afficher({Message::Icone::Erreur,
+                  Message::Boutons::OuiNon,
+                  QStringLiteral("Attention"),
+                  QStringLiteral("Etes vous sûr de vouloir restaurer la base de données ?"),
+                  {}}) != Message::Reponse::Oui)
         return true;
     // A backup that would be refused is refused before any window closes.
     Sauvegarde::verifierSauvegarde(QDir(dossier).filePath(QStringLiteral("lgr.mdb")));

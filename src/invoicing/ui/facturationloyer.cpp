@@ -101,11 +101,13 @@ void Facturation_loyer::Generer_Click() {
         return;
     }
     rafraichir_tableau();
-    if (afficher({Message::Icone::Question, Message::Boutons::OuiNon,
+    if (afficher({Message::Icone::Question,
+                  Message::Boutons::OuiNon,
                   QStringLiteral("Génération terminée"),
                   QStringLiteral("%1 factures ont été générées.\nSouhaitez vous les visualiser et "
                                  "éventuellement les imprimer ?")
-                      .arg(*nombre)}) == Message::Reponse::Oui)
+                      .arg(*nombre),
+                  {}}) == Message::Reponse::Oui)
         imprimer(indice);
 }
 

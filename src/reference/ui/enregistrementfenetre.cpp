@@ -2,8 +2,8 @@
 
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
-#include "reference/enregistrementrecalcul.h"
 #include "common/ui/progression.h"
+#include "reference/enregistrementrecalcul.h"
 
 namespace Reference {
 
@@ -20,11 +20,13 @@ bool enregistrerEtRecalculer(QWidget* parent, const QSqlDatabase& db,
         return false;
     }
     if (bilan.interrompu) {
-        afficher({Message::Icone::Avertissement, Message::Boutons::Ok,
+        afficher({Message::Icone::Avertissement,
+                  Message::Boutons::Ok,
                   QStringLiteral("Informations"),
                   QStringLiteral("Le recalcul s'est arrêté à la fiche de %1 : les modifications "
                                  "n'ont pas été enregistrées et aucune fiche n'a été modifiée.")
-                      .arg(bilan.personne)});
+                      .arg(bilan.personne),
+                  {}});
         return false;
     }
     return true;

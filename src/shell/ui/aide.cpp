@@ -18,9 +18,12 @@ QString cheminSommaire() {
 bool afficherSommaire(QWidget* parent) {
     const QString chemin = cheminSommaire();
     if (!QFileInfo::exists(chemin)) {
-        afficher({Message::Icone::Aucune, Message::Boutons::Ok, QStringLiteral("Logera"),
+        afficher({Message::Icone::Aucune,
+                  Message::Boutons::Ok,
+                  QStringLiteral("Logera"),
                   QStringLiteral("Impossible d'afficher le sommaire de l'Aide. Aucune Aide n'est "
-                                 "associée à ce projet.")});
+                                 "associée à ce projet."),
+                  {}});
         return false;
     }
     auto* fenetre = new QDialog(parent);

@@ -15,7 +15,7 @@
 namespace {
 
 void messageLogin(const QString& texte) {
-    afficher({Message::Icone::Aucune, Message::Boutons::Ok, QStringLiteral("Login"), texte});
+    afficher({Message::Icone::Aucune, Message::Boutons::Ok, QStringLiteral("Login"), texte, {}});
 }
 
 } // namespace

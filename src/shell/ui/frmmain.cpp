@@ -172,10 +172,8 @@ void frmMain::connecterCommandes() {
     });
     brancher("Config_data", [this] { Config_data_Click(); });
     brancher("Gestion_bd", [this] { Gestion_bd_Click(); });
-    brancher("Import_access", [this] {
-        ImportationAccess::lancer(
-            this, [](const QSqlDatabase& db) { Declarations::Recalcul_personne(db); });
-    });
+    brancher("Import_access",
+             [this] { ImportationAccess::lancer(this, Declarations::recalculerOuLister); });
     brancher("M_travail_annee_diff", [this] { M_travail_annee_diff_Click(); });
     brancher("Bascule_annuelle", [this] { Bascule_annuelle_Click(); });
     brancher("mnuFileExit", [this] { mnuFileExit_Click(); });
@@ -490,11 +488,13 @@ void frmMain::Recalc_all_Click() {
     }
     // A run stopped on a person is not a success: say where it stopped.
     if (b.interrompu) {
-        afficher({Message::Icone::Avertissement, Message::Boutons::Ok,
+        afficher({Message::Icone::Avertissement,
+                  Message::Boutons::Ok,
                   QStringLiteral("Informations"),
                   QStringLiteral("Le recalcul s'est arrêté à la fiche de %1 : aucune fiche n'a "
                                  "été modifiée.")
-                      .arg(b.personne)});
+                      .arg(b.personne),
+                  {}});
         return;
     }
     afficher(
@@ -516,10 +516,12 @@ void frmMain::M_revision_loyer_Click() {
         return;
     }
     if (b.interrompu) {
-        afficher({Message::Icone::Avertissement, Message::Boutons::Ok,
+        afficher({Message::Icone::Avertissement,
+                  Message::Boutons::Ok,
                   QStringLiteral("Révision des loyers"),
                   QStringLiteral("La révision des loyers n'a pas été faite : aucun loyer n'a été "
-                                 "modifié.")});
+                                 "modifié."),
+                  {}});
         return;
     }
     afficher(information(QStringLiteral("Révision des loyers"),
