@@ -5,22 +5,41 @@
 
 namespace ValeursBase {
 
+namespace {
+
+// Writes `n` as `chiffres` digits, zeros first, at `texte`.
+QChar* chiffres(QChar* texte, int n, int nombre) {
+    for (int i = nombre - 1; i >= 0; --i, n /= 10)
+        texte[i] = QChar(u'0' + n % 10);
+    return texte + nombre;
+}
+
+} // namespace
+
 // Written digit by digit: the bulk copies store tens of thousands of dates,
-// and a format pattern is read again for each one.
+// and a format pattern would be read again for each one.
 QString texteDate(const QDate& date) {
     if (!date.isValid() || date.year() < 1 || date.year() > 9999)
         return date.toString(QStringLiteral("yyyy-MM-dd"));
     int annee = 0, mois = 0, jour = 0;
     date.getDate(&annee, &mois, &jour);
-    return QString::asprintf("%04d-%02d-%02d", annee, mois, jour);
+    QString texte(10, u'-');
+    QChar* c = chiffres(texte.data(), annee, 4) + 1;
+    c = chiffres(c, mois, 2) + 1;
+    chiffres(c, jour, 2);
+    return texte;
 }
 
 QString texteDateHeure(const QDateTime& dateHeure) {
     const QTime heure = dateHeure.time();
     if (heure == QTime(0, 0))
         return texteDate(dateHeure.date());
-    return texteDate(dateHeure.date()) +
-           QString::asprintf(" %02d:%02d:%02d", heure.hour(), heure.minute(), heure.second());
+    QString texte = texteDate(dateHeure.date()) + QStringLiteral(" 00:00:00");
+    QChar* c = texte.data() + texte.size() - 8;
+    c = chiffres(c, heure.hour(), 2) + 1;
+    c = chiffres(c, heure.minute(), 2) + 1;
+    chiffres(c, heure.second(), 2);
+    return texte;
 }
 
 QVariant versBase(const QVariant& valeur) {

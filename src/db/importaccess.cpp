@@ -4,6 +4,7 @@
 #include "common/logeraerror.h"
 #include "connexion.h"
 #include "creationbase.h"
+#include "instructionrepetee.h"
 #include "lectureaccess.h"
 #include "majdb.h"
 #include "restes.h"
@@ -92,10 +93,10 @@ void copierLignes(const QSqlDatabase& db, LectureAccess& lecture, double version
             noms << crochets(c->nom);
             marques << QStringLiteral("?");
         }
-        QSqlQuery insertion =
-            Sql::preparer(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(crochets(def->nom), noms.join(QStringLiteral(", ")),
-                                       marques.join(QStringLiteral(", "))));
+        InstructionRepetee insertion(db,
+                                     QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                         .arg(crochets(def->nom), noms.join(QStringLiteral(", ")),
+                                              marques.join(QStringLiteral(", "))));
         qint64 n = 0;
         lecture.parcourir(table, [&](const QVariantList& ligne) {
             for (int k = 0; k < positions.size(); ++k) {
@@ -106,9 +107,9 @@ void copierLignes(const QSqlDatabase& db, LectureAccess& lecture, double version
                 if (c->type == Schema::TypeJet::Texte && v.toString().isEmpty() &&
                     !(c->texteVideAdmis && Schema::versionAtteinte(version, c->texteVideDepuis)))
                     v = QVariant();
-                Sql::lier(insertion, k, v);
+                insertion.lier(k, v);
             }
-            Sql::executerPrepare(insertion);
+            insertion.executer();
             ++n;
         });
         bilan.lignes.insert(def->nom, n);
@@ -173,11 +174,19 @@ void nommer(const QString& source, const QString& destination) {
 }
 
 // The build of an imported base is thrown away when anything fails: no
-// write of it needs to reach the disk before its checked copy is made.
+// write of it needs to reach the disk before its checked copy is made, nor
+// a journal to undo a step (a step that fails fails the import).
 void travailRapide(const QSqlDatabase& db) {
     for (const char* reglage :
-         {"PRAGMA synchronous = OFF", "PRAGMA journal_mode = MEMORY", "PRAGMA secure_delete = OFF"})
+         {"PRAGMA synchronous = OFF", "PRAGMA journal_mode = OFF", "PRAGMA secure_delete = OFF"})
         QSqlQuery(db).exec(QString::fromLatin1(reglage));
+}
+
+// A run that may stop half-way and go on without failing the import (the
+// recalculation, stopped at a record to complete) needs its journal back to
+// undo what it wrote.
+void journalRetabli(const QSqlDatabase& db) {
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
 }
 
 } // namespace
@@ -252,10 +261,11 @@ Bilan importer(const QString& source, const QString& destination, const Options&
         if (options.recalculer)
             rappels.recalculer = [&](const QSqlDatabase& base) {
                 annoncer(QStringLiteral("Recalcul des fiches du personnel..."));
+                journalRetabli(base);
                 bilan.fichesACompleter = options.recalculer(base);
             };
         annoncer(QStringLiteral("Mise à jour de la base..."));
-        bilan.etapes = MajDb::mettreAJour(db, rappels, MajDb::Copies::Aucune);
+        bilan.etapes = MajDb::mettreAJour(db, rappels, MajDb::Mode::Import);
         for (auto it = derniers.cbegin(); it != derniers.cend(); ++it)
             Sql::continuerCompteur(db, it.key(), it.value());
 
@@ -263,7 +273,7 @@ Bilan importer(const QString& source, const QString& destination, const Options&
         if (!bilan.copie.isEmpty())
             nommer(copieAtelier, bilan.copie);
         try {
-            Sauvegarde::copieVerifiee(db, bilan.fichier);
+            Sauvegarde::copieVerifiee(db, bilan.fichier, Sauvegarde::Source::Neuve);
         } catch (...) {
             if (!bilan.copie.isEmpty())
                 QFile::remove(bilan.copie);

@@ -2,6 +2,7 @@
 
 #include "common/logeraerror.h"
 #include "dbvalues.h"
+#include "instructionrepetee.h"
 #include "majbase.h"
 #include "sauvegarde.h"
 #include "schemadef.h"
@@ -64,14 +65,35 @@ bool proprietesChangent(const Schema::TableDef& t, double seuil) {
     return false;
 }
 
+// Makes the table anew in its form of `version`.
+void reconstruire(const QSqlDatabase& db, const Schema::TableDef& t, double version) {
+    QStringList index;
+    for (const Schema::IndexDef& i : t.index)
+        index << sqlMoteur(Schema::creationIndex(t, i));
+    Sql::reconstruireTable(db, t.nom, sqlMoteur(Schema::creationTable(t, version)), index);
+}
+
 void alignerTables(const QSqlDatabase& db, double seuil) {
     for (const Schema::TableDef& t : Schema::tables()) {
-        if (!Sql::tableExiste(db, t.nom) || !proprietesChangent(t, seuil))
+        if (Sql::tableExiste(db, t.nom) && proprietesChangent(t, seuil))
+            reconstruire(db, t, seuil);
+    }
+}
+
+// After the steps from `depuis` to `version` run without making their
+// tables anew: each table whose form changed on the way is made once, in
+// its form of `version`.
+void alignerTablesUneFois(const QSqlDatabase& db, double depuis, double version) {
+    for (const Schema::TableDef& t : Schema::tables()) {
+        if (!Sql::tableExiste(db, t.nom))
             continue;
-        QStringList index;
-        for (const Schema::IndexDef& i : t.index)
-            index << sqlMoteur(Schema::creationIndex(t, i));
-        Sql::reconstruireTable(db, t.nom, sqlMoteur(Schema::creationTable(t, seuil)), index);
+        for (const Etape& e : etapes()) {
+            if (!Schema::versionAtteinte(depuis, e.seuil) &&
+                Schema::versionAtteinte(version, e.seuil) && proprietesChangent(t, e.seuil)) {
+                reconstruire(db, t, version);
+                break;
+            }
+        }
     }
 }
 
@@ -111,11 +133,11 @@ void remplir(const QSqlDatabase& db, const Remplissage& r) {
 // One statement prepared once and run with each list of values.
 void executerPourChaque(const QSqlDatabase& db, const QString& sql,
                         const QList<QVariantList>& valeurs) {
-    QSqlQuery q = Sql::preparer(db, sql);
+    InstructionRepetee q(db, sql);
     for (const QVariantList& v : valeurs) {
         for (int i = 0; i < v.size(); ++i)
-            Sql::lier(q, i, v[i]);
-        Sql::executerPrepare(q);
+            q.lier(i, v[i]);
+        q.executer();
     }
 }
 
@@ -226,23 +248,12 @@ struct ClesEtrangeresSuspendues {
     ~ClesEtrangeresSuspendues() { QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys = ON")); }
 };
 
-} // namespace
-
-QString libelle(double version) {
-    for (const Etape& e : etapes()) {
-        if (Schema::memeVersion(e.seuil, version))
-            return e.libelle;
-    }
-    if (Schema::memeVersion(version, Schema::VersionInitiale))
-        return QStringLiteral("1.0");
-    return QString::number(version);
-}
-
-void executerEtape(const QSqlDatabase& db, const Etape& etape) {
+void executer(const QSqlDatabase& db, const Etape& etape, Mode mode) {
     using P = Particularite;
     ClesEtrangeresSuspendues cles(db);
     Transaction transaction(db);
-    supprimerVues(db);
+    if (mode == Mode::EnPlace)
+        supprimerVues(db);
     for (const QString& i : etape.instructions)
         Sql::executer(db, i);
     if (etape.particularite == P::Bareme)
@@ -268,8 +279,10 @@ void executerEtape(const QSqlDatabase& db, const Etape& etape) {
     }
     for (const QString& i : etape.instructionsFinales)
         Sql::executer(db, i);
-    alignerTables(db, etape.seuil);
-    creerVues(db, etape.seuil);
+    if (mode == Mode::EnPlace) {
+        alignerTables(db, etape.seuil);
+        creerVues(db, etape.seuil);
+    }
     Sql::executer(db, QStringLiteral("UPDATE Systeme SET [Version de la base] = ?"), {etape.seuil});
     if (Schema::versionAtteinte(etape.seuil, 6.0))
         Sql::executer(db,
@@ -279,15 +292,42 @@ void executerEtape(const QSqlDatabase& db, const Etape& etape) {
     transaction.valider();
 }
 
+// What an import's chain left to its end: the tables in their last form and
+// the saved queries of that version.
+void terminerImport(const QSqlDatabase& db, double depuis, double version) {
+    ClesEtrangeresSuspendues cles(db);
+    Transaction transaction(db);
+    alignerTablesUneFois(db, depuis, version);
+    creerVues(db, version);
+    transaction.valider();
+}
+
+} // namespace
+
+QString libelle(double version) {
+    for (const Etape& e : etapes()) {
+        if (Schema::memeVersion(e.seuil, version))
+            return e.libelle;
+    }
+    if (Schema::memeVersion(version, Schema::VersionInitiale))
+        return QStringLiteral("1.0");
+    return QString::number(version);
+}
+
+void executerEtape(const QSqlDatabase& db, const Etape& etape) {
+    executer(db, etape, Mode::EnPlace);
+}
+
 int Maj_base_donnees(const QSqlDatabase& db, const Rappels& rappels) {
     if (!MajBase::estFichierDeTravail(Sauvegarde::cheminBase(db)))
         return 0;
     return mettreAJour(db, rappels);
 }
 
-int mettreAJour(const QSqlDatabase& db, const Rappels& rappels, Copies copies) {
+int mettreAJour(const QSqlDatabase& db, const Rappels& rappels, Mode mode) {
     int faites = 0;
     bool recalcul = false;
+    const std::optional<double> depart = MajBase::version(db);
     for (const Etape& etape : etapes()) {
         const std::optional<double> version = MajBase::version(db);
         if (!version || Schema::versionAtteinte(*version, etape.seuil))
@@ -297,7 +337,7 @@ int mettreAJour(const QSqlDatabase& db, const Rappels& rappels, Copies copies) {
         const QString reste = QStringLiteral(" La base reste en version %1 ; elle n'est pas "
                                              "ouverte.")
                                   .arg(libelle(*version));
-        if (copies == Copies::AvantChaqueEtape && !Declarations::Sauve_db(db, etape.tag))
+        if (mode == Mode::EnPlace && !Declarations::Sauve_db(db, etape.tag))
             throw LogeraError(NumeroErreur::VersionBase,
                               QStringLiteral("Impossible de mettre à jour la base de données en "
                                              "version %1 : sa copie de sécurité lgr.%2 n'a pas "
@@ -305,7 +345,11 @@ int mettreAJour(const QSqlDatabase& db, const Rappels& rappels, Copies copies) {
                                       .arg(etape.libelle, etape.tag) +
                                   reste);
         try {
-            executerEtape(db, etape);
+            // An import's queries are made once, at the end, on the last
+            // form of the tables.
+            if (mode == Mode::Import && faites == 0)
+                supprimerVues(db);
+            executer(db, etape, mode);
         } catch (const LogeraError& e) {
             throw LogeraError(NumeroErreur::VersionBase,
                               QStringLiteral("La mise à jour de la base de données en version %1 "
@@ -316,6 +360,8 @@ int mettreAJour(const QSqlDatabase& db, const Rappels& rappels, Copies copies) {
         ++faites;
         recalcul = recalcul || etape.recalcul;
     }
+    if (mode == Mode::Import && faites > 0)
+        terminerImport(db, *depart, *MajBase::version(db));
     if (recalcul && rappels.recalculer)
         rappels.recalculer(db);
     return faites;

@@ -32,13 +32,16 @@ void executerEtape(const QSqlDatabase& db, const Etape& etape);
 // version reached. Gives how many steps ran.
 int Maj_base_donnees(const QSqlDatabase& db, const Rappels& rappels = {});
 
-// Whether each step first has its copy made: an import, whose source file
-// is never written, builds a base that is thrown away when a step fails.
-enum class Copies { AvantChaqueEtape, Aucune };
+// How the chain runs. EnPlace, on a working file: each step has its copy
+// made first and leaves the base whole at its version (tables in their form
+// of that version, its saved queries). Import, on a base an import builds
+// and throws away when anything fails (the Access file, only read, is its
+// backup): no copy, and the saved queries and the forms of the tables are
+// made once, for the last version, rather than at every step.
+enum class Mode { EnPlace, Import };
 
 // The same chain on any file, whatever its name (an imported base).
-int mettreAJour(const QSqlDatabase& db, const Rappels& rappels = {},
-                Copies copies = Copies::AvantChaqueEtape);
+int mettreAJour(const QSqlDatabase& db, const Rappels& rappels = {}, Mode mode = Mode::EnPlace);
 
 // The version as the user reads it: "1.0", "6.1.1", "10.2.0".
 QString libelle(double version);

@@ -210,11 +210,12 @@ void compacter(const QSqlDatabase& db) {
                     .arg(Sql::causeFrancaise(q.lastError())));
 }
 
-void copieVerifiee(const QSqlDatabase& db, const QString& destination) {
+void copieVerifiee(const QSqlDatabase& db, const QString& destination, Source source) {
     if (QFileInfo::exists(destination))
         refuser(QStringLiteral("Le fichier « %1 » existe déjà : il n'est pas remplacé.")
                     .arg(destination));
-    travailSain(db, QStringLiteral("la copie n'est pas faite."));
+    if (source == Source::AVerifier)
+        travailSain(db, QStringLiteral("la copie n'est pas faite."));
     const QFileInfo cible(destination);
     Restes::nettoyer(cible.path());
     const QString temporaire = Restes::nomTemporaire(cible.path(), cible.fileName());

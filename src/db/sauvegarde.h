@@ -34,8 +34,11 @@ QStringList verifierIntegrite(const QSqlDatabase& db, Controle controle = Contro
 // stopped on the way. The write lock is held from the copy to its check,
 // so that no other program writes in between; a caller that opened a
 // Transaction before keeps it until its own writes. LogeraError on any
-// failure, with nothing left behind.
-void copieVerifiee(const QSqlDatabase& db, const QString& destination);
+// failure, with nothing left behind. A file this process has just built
+// (an import's) need not be checked before its copy: Source::Neuve.
+enum class Source { AVerifier, Neuve };
+void copieVerifiee(const QSqlDatabase& db, const QString& destination,
+                   Source source = Source::AVerifier);
 
 // For the tests: `alterer` is called on each copy once written and before
 // it is checked (a test spoils it there, to see the check refuse it); an

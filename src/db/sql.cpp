@@ -56,12 +56,10 @@ QString causeFrancaise(const QSqlError& erreur) {
 }
 
 namespace {
-
 Q_LOGGING_CATEGORY(lcSql, "logera.sql", QtCriticalMsg)
+} // namespace
 
-// The engine's own text and the statement go to the log (category
-// logera.sql, off unless asked for), never to the user.
-[[noreturn]] void echec(const QSqlError& erreur, const QString& instruction) {
+void echec(const QSqlError& erreur, const QString& instruction) {
     bool ok = false;
     int numero = erreur.nativeErrorCode().toInt(&ok);
     if (!ok || numero == 0)
@@ -69,6 +67,8 @@ Q_LOGGING_CATEGORY(lcSql, "logera.sql", QtCriticalMsg)
     qCWarning(lcSql).noquote() << erreur.text() << "--" << instruction;
     throw ErreurBase(numero, causeFrancaise(erreur));
 }
+
+namespace {
 
 QSqlQuery executerSqlite(const QSqlDatabase& db, const QString& instruction,
                          const QVariantList& valeurs) {

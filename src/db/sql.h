@@ -25,6 +25,11 @@ public:
 // that says what to do; never the engine's own (English) text.
 QString causeFrancaise(const QSqlError& erreur);
 
+// Throws the engine's failure of `instruction` as ErreurBase with its
+// French cause; the engine's own text and the statement go to the log
+// (category logera.sql, off unless asked for), never to the user.
+[[noreturn]] void echec(const QSqlError& erreur, const QString& instruction);
+
 QSqlQuery executer(const QSqlDatabase& db, const QString& sqlAccess,
                    const QVariantList& valeurs = {});
 

@@ -1,0 +1,91 @@
+#include "instructionrepetee.h"
+
+#include "common/logeraerror.h"
+#include "dbvalues.h"
+#include "moteursqlite.h"
+#include "sql.h"
+#include "sqltranslator.h"
+
+#include <QSqlError>
+#include <sqlite3.h>
+
+InstructionRepetee::InstructionRepetee(const QSqlDatabase& db, const QString& sqlAccess) {
+    const std::vector<InstructionSql> instructions = traduireSql(sqlAccess);
+    if (instructions.size() != 1 || instructions.front().nature != InstructionSql::Nature::Sql)
+        throw LogeraError(NumeroErreur::Generique,
+                          QStringLiteral("Instruction impossible à préparer : ") + sqlAccess);
+    m_sql = instructions.front().sql;
+    m_base = moteurSqlite(db);
+    if (!m_base)
+        throw LogeraError(NumeroErreur::Generique,
+                          QStringLiteral("La base de données n'est pas ouverte."));
+    const QByteArray texte = m_sql.toUtf8();
+    const int code =
+        sqlite3_prepare_v2(m_base, texte.constData(), int(texte.size()), &m_instruction, nullptr);
+    if (code != SQLITE_OK)
+        echouer(code);
+}
+
+InstructionRepetee::~InstructionRepetee() {
+    sqlite3_finalize(m_instruction);
+}
+
+void InstructionRepetee::lier(int position, const QVariant& valeur) {
+    const QVariant v = ValeursBase::versBase(valeur);
+    const int i = position + 1;
+    int code = SQLITE_OK;
+    if (v.isNull()) {
+        code = sqlite3_bind_null(m_instruction, i);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+            code = sqlite3_bind_int64(m_instruction, i, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::ULongLong:
+        case QMetaType::ULong:
+            code = sqlite3_bind_double(m_instruction, i, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray octets = v.toByteArray();
+            code = sqlite3_bind_blob64(m_instruction, i, octets.constData(),
+                                       sqlite3_uint64(octets.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QString texte = v.toString();
+            code = sqlite3_bind_text16(m_instruction, i, texte.utf16(),
+                                       int(texte.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (code != SQLITE_OK)
+        echouer(code);
+}
+
+void InstructionRepetee::executer() {
+    const int code = sqlite3_step(m_instruction);
+    sqlite3_reset(m_instruction);
+    if (code != SQLITE_DONE && code != SQLITE_ROW)
+        echouer(code);
+    sqlite3_clear_bindings(m_instruction);
+}
+
+void InstructionRepetee::echouer(int code) const {
+    const int etendu = m_base ? sqlite3_extended_errcode(m_base) : code;
+    Sql::echec(QSqlError(QString(), QString::fromUtf8(m_base ? sqlite3_errmsg(m_base) : ""),
+                         QSqlError::StatementError,
+                         QString::number((etendu & 0xFF) == (code & 0xFF) ? etendu : code)),
+               m_sql);
+}
