@@ -241,6 +241,7 @@ Bilan importer(const QString& source, const QString& destination, const Options&
     QMap<QString, qint64> derniers;
     CreationBase::creerFichier(travail, {annee, {}, {}, bilan.versionSource},
                                [&](const QSqlDatabase& db) {
+                                   travailRapide(db);
                                    copierLignes(db, lecture, bilan.versionSource, bilan);
                                    derniers = derniersNumeros(db, lecture, bilan.versionSource);
                                });

@@ -36,8 +36,9 @@ Message resume(const ImportAccess::Bilan& bilan) {
     QStringList details;
     if (!bilan.fichesACompleter.isEmpty()) {
         lignes << QString()
-               << QStringLiteral("%1 : elles n'ont pas été calculées ; complétez-les dans la "
-                                 "fiche du personnel (voir le détail).")
+               << QStringLiteral("%1 : le calcul des fiches n'a pas été fait. Complétez-les "
+                                 "dans la gestion du personnel, puis lancez le recalcul (voir le "
+                                 "détail).")
                       .arg(compte(bilan.fichesACompleter.size(), "fiche est à compléter",
                                   "fiches sont à compléter"));
         details << QStringLiteral("Fiches à compléter :") << bilan.fichesACompleter;
