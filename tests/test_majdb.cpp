@@ -239,3 +239,25 @@ TEST(MajDb, EtapesParticulieres) {
                          .contains(QStringLiteral("Mode_calcul_date_limite_paiement_fixe")));
     }
 }
+
+// The steps that make a table anew keep its counter: a person added after
+// the upgrade is not given the code of one deleted before it (he would
+// inherit whatever still names that code, his meter row first).
+TEST(MajDb, LesTablesRefaitesGardentLeurCompteur) {
+    BaseAncienne base(1.0);
+    Sql::executer(base.db(), QStringLiteral("INSERT INTO Personnel (Nom, Etablissement, Grade) "
+                                            "VALUES ('Parti', 1, 7)"));
+    const qint64 parti =
+        Sql::valeur(base.db(), QStringLiteral("SELECT Max([Code personnel]) FROM Personnel"))
+            .toLongLong();
+    Sql::executer(base.db(), QStringLiteral("DELETE FROM Personnel WHERE [Code personnel] = ?"),
+                  {parti});
+    MajDb::Maj_base_donnees(base.db());
+    ASSERT_DOUBLE_EQ(version(base.db()), 10.2);
+    Sql::executer(base.db(), QStringLiteral("INSERT INTO Personnel (Nom, Etablissement, Grade) "
+                                            "VALUES ('Nouveau', 1, 7)"));
+    EXPECT_EQ(Sql::valeur(base.db(), QStringLiteral("SELECT [Code personnel] FROM Personnel WHERE "
+                                                    "Nom = 'Nouveau'"))
+                  .toLongLong(),
+              parti + 1);
+}
