@@ -277,11 +277,29 @@ float Calcul_redevance_compensatrice_annuelle(const QSqlDatabase& db, qint64 cod
     });
 }
 
-float prestationReelle(const QSqlDatabase& db, qint64 code) {
-    QSqlQuery p = Sql::executer(
-        db, QStringLiteral("SELECT * FROM Personnel WHERE [Code personnel]=?"), {code});
-    QSqlQuery c = Sql::executer(
-        db, QStringLiteral("SELECT * FROM Consommations WHERE [Code personnel]=?"), {code});
+PrestationsReelles::PrestationsReelles(const QSqlDatabase& db)
+    : m_personne(Sql::preparer(db, QStringLiteral("SELECT * FROM Personnel WHERE [Code "
+                                                  "personnel]=?"))),
+      m_releves(Sql::preparer(db, QStringLiteral("SELECT * FROM Consommations WHERE [Code "
+                                                 "personnel]=?"))) {}
+
+float PrestationsReelles::de(qint64 code) {
+    QSqlQuery& p = m_personne;
+    QSqlQuery& c = m_releves;
+    // Both readings are let go once read, whatever happens: the run writes
+    // on the same connection in between.
+    struct Liberation {
+        QSqlQuery& p;
+        QSqlQuery& c;
+        ~Liberation() {
+            p.finish();
+            c.finish();
+        }
+    } liberation{p, c};
+    for (QSqlQuery* q : {&p, &c}) {
+        Sql::lier(*q, 0, code);
+        Sql::executerPrepare(*q);
+    }
     if (!Sql::suivant(p))
         throw LogeraError(3021, QStringLiteral("Aucune personne n'a le code %1.").arg(code));
     if (!Sql::suivant(c))
@@ -332,6 +350,10 @@ float prestationReelle(const QSqlDatabase& db, qint64 code) {
                                          "vérifiez ses relevés et ses prix.")
                               .arg(qui));
     return resultat;
+}
+
+float prestationReelle(const QSqlDatabase& db, qint64 code) {
+    return PrestationsReelles(db).de(code);
 }
 
 float Calcul_prestation_reelle(const QSqlDatabase& db, qint64 code) {

@@ -3,6 +3,7 @@
 #include "calculavantages.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -56,6 +57,18 @@ float Calcul_prestation_reelle(const QSqlDatabase& db, qint64 code);
 // The same, throwing LogeraError when the readings or prices cannot be
 // read: what an invoice needs, since services of 0 would be a wrong charge.
 float prestationReelle(const QSqlDatabase& db, qint64 code);
+
+// prestationReelle for many persons in a row (a generation run, a report):
+// its two readings prepared once, run again for each person.
+class PrestationsReelles {
+public:
+    explicit PrestationsReelles(const QSqlDatabase& db);
+    float de(qint64 code);
+
+private:
+    QSqlQuery m_personne;
+    QSqlQuery m_releves;
+};
 
 // Outcome of a run over every person.
 struct BilanTraitement {

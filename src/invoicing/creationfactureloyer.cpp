@@ -97,21 +97,22 @@ struct LigneCharges {
 
 // Provision, services consumed or, on the last invoice of the occupancy,
 // regularisation of the services against the advances paid.
-LigneCharges ligneCharges(const QSqlDatabase& db, const QSqlRecord& personne,
-                          const QSqlRecord& constantes, bool derniere, float provision) {
+LigneCharges ligneCharges(Declarations::PrestationsReelles& prestationsReelles,
+                          const QSqlRecord& personne, const QSqlRecord& constantes, bool derniere,
+                          float provision) {
     const qint32 code = personne.value(QStringLiteral("Code personnel")).toInt();
     LigneCharges l;
     l.libelle = constantes.value(QStringLiteral("Libelle charge"));
     if (derniere && booleen(constantes, "Regularisation_facture")) {
         const Session& session = Session::courante();
         // The difference of the two amounts the wording prints.
-        const double prestations = centimes(static_cast<double>(prestationReelle(db, code)));
+        const double prestations = centimes(static_cast<double>(prestationsReelles.de(code)));
         const double avances = centimes(nombre(personne, "Avance charge total"));
         l.libelle = DebutRegularisation + session.formatMonnaie(prestations) +
                     QStringLiteral(" - Montant provisionné : ") + session.formatMonnaie(avances);
         l.montant = centimes(prestations - avances);
     } else if (booleen(constantes, "Facturer_prestation")) {
-        const double prestations = static_cast<double>(prestationReelle(db, code));
+        const double prestations = static_cast<double>(prestationsReelles.de(code));
         // Within the occupancy a half cent goes up.
         l.montant = centimes(derniere ? prestations : prestations + 0.001);
     } else {
@@ -144,7 +145,7 @@ int anneeFacturee(const QSqlRecord& constantes) {
 }
 
 FacturationLoyer::FacturationLoyer(const QSqlDatabase& db, const QDate& dateFacture)
-    : m_db(db), m_dateFacture(dateFacture), m_adresses(db) {
+    : m_db(db), m_dateFacture(dateFacture), m_adresses(db), m_prestations(db) {
     m_constantes = premiereLigne(Sql::executer(db, QStringLiteral("SELECT * FROM Constantes")));
     if (m_constantes.isEmpty())
         throw LogeraError(ErreurAucunEnregistrement,
@@ -248,7 +249,7 @@ LigneFactureLoyer FacturationLoyer::calculer(const QSqlRecord& p, int indicePeri
         provisionFacturee
             ? prorata(requis(p, "Charge", ValeurManquante::Accord::Feminin), n, joursPeriode)
             : 0.0f;
-    const LigneCharges charges = ligneCharges(m_db, p, m_constantes, derniere, provision);
+    const LigneCharges charges = ligneCharges(m_prestations, p, m_constantes, derniere, provision);
     l.libelleCharge = charges.libelle;
     l.montantCharge = charges.montant;
     // The annual price of the radiators, for one period of the interval.

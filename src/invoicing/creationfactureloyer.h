@@ -1,5 +1,7 @@
 #pragma once
 
+#include "benefits/recalcul.h"
+
 #include "adresseappartement.h"
 #include "periodes.h"
 #include "proprietesfacture.h"
@@ -99,6 +101,7 @@ private:
     QDate m_dateLimite;
     QSqlQuery m_insertion;
     mutable Facturation::AdressesAppartement m_adresses;
+    mutable Declarations::PrestationsReelles m_prestations;
 };
 
 // Computes and stores the invoice dated `dateFacture`; gives its counter

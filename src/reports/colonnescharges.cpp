@@ -40,10 +40,11 @@ void ajouterColonnesCharges(const QSqlDatabase& db, const QString& source, Ligne
     for (const char* nom :
          {"Prestations consommees", "Avances facturees", "Regularisation charges"})
         lignes.colonnes.append({QString::fromUtf8(nom), QStringLiteral("DOUBLE")});
+    Declarations::PrestationsReelles prestationsReelles(db);
     for (QVariantList& ligne : lignes.lignes) {
         const qint64 personne = ligne[code].toLongLong();
         const double prestations =
-            arrondiPair(static_cast<double>(Declarations::prestationReelle(db, personne)), 2);
+            arrondiPair(static_cast<double>(prestationsReelles.de(personne)), 2);
         const double avance = arrondiPair(avances.value(personne), 2);
         ligne << prestations << avance << arrondiPair(prestations - avance, 2);
     }
