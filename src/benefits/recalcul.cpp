@@ -278,10 +278,16 @@ float Calcul_redevance_compensatrice_annuelle(const QSqlDatabase& db, qint64 cod
 }
 
 PrestationsReelles::PrestationsReelles(const QSqlDatabase& db)
-    : m_personne(Sql::preparer(db, QStringLiteral("SELECT * FROM Personnel WHERE [Code "
-                                                  "personnel]=?"))),
-      m_releves(Sql::preparer(db, QStringLiteral("SELECT * FROM Consommations WHERE [Code "
-                                                 "personnel]=?"))) {}
+    : m_personne(Sql::preparer(
+          db, QStringLiteral("SELECT [Code personnel], Nom, Prénom, Prix_edf, Prix_edf_hc, "
+                             "Prix_gaz, Prix_eau, Prix_eau_2, [Chauffage Prorata], [Autres "
+                             "prestations] FROM Personnel WHERE [Code personnel]=?"))),
+      m_releves(Sql::preparer(
+          db, QStringLiteral("SELECT Edf_ancien_index, Edf_nouvel_index, Edf_hc_ancien_index, "
+                             "Edf_hc_nouvel_index, Gaz_ancien_index, Gaz_nouvel_index, "
+                             "Eau_froide_ancien_index, Eau_froide_nouvel_index, "
+                             "Eau_chaude_ancien_index, Eau_chaude_nouvel_index FROM Consommations "
+                             "WHERE [Code personnel]=?"))) {}
 
 float PrestationsReelles::de(qint64 code) {
     QSqlQuery& p = m_personne;
