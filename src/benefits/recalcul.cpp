@@ -4,6 +4,7 @@
 #include "common/messageservice.h"
 #include "common/moneyformat.h"
 #include "db/dbvalues.h"
+#include "db/instructionrepetee.h"
 #include "db/sql.h"
 #include "db/transaction.h"
 
@@ -99,18 +100,16 @@ QHash<qint64, QVariant> avancesParPersonne(const QSqlDatabase& db, const QString
                              QStringLiteral("SommeDeMontant charge"), personnes, valeurs);
 }
 
-QSqlQuery ecritureAvance(const QSqlDatabase& db) {
-    return Sql::preparer(
-        db, QStringLiteral(
-                "UPDATE Personnel SET [Avance charge total] = ? WHERE [Code personnel] = ?"));
-}
+const QString EcritureAvance =
+    QStringLiteral("UPDATE Personnel SET [Avance charge total] = ? WHERE [Code personnel] = ?");
 
 // Stores the person's total of charges: his sum, 0 without invoice.
-void ecrireAvance(QSqlQuery& ecriture, const QHash<qint64, QVariant>& avances, qint64 code) {
+void ecrireAvance(InstructionRepetee& ecriture, const QHash<qint64, QVariant>& avances,
+                  qint64 code) {
     const QVariant somme = avances.value(code);
-    Sql::lier(ecriture, 0, somme.isNull() ? 0.0 : somme.toDouble());
-    Sql::lier(ecriture, 1, code);
-    Sql::executerPrepare(ecriture);
+    ecriture.lier(0, somme.isNull() ? 0.0 : somme.toDouble());
+    ecriture.lier(1, code);
+    ecriture.executer();
 }
 
 int nombrePersonnes(const QSqlDatabase& db) {
@@ -377,7 +376,7 @@ BilanTraitement recalculerFiches(const QSqlDatabase& db, const Progression& prog
                           QStringLiteral("Type_calcul = 5"));
 
     QSqlQuery lecture = Sql::executer(db, LectureEntrees);
-    QSqlQuery ecriture = Sql::preparer(
+    InstructionRepetee ecriture(
         db, QStringLiteral("UPDATE Personnel SET Attribut = ?, [Valeur locative brut porata] = ?, "
                            "[Chauffage Prorata] = ?, [Forfait prorata] = ?, "
                            "redevance_compensatrice_annuelle = ? WHERE [Code personnel] = ?"));
@@ -395,8 +394,8 @@ BilanTraitement recalculerFiches(const QSqlDatabase& db, const Progression& prog
                                                        static_cast<double>(v.redevance),
                                                        e.code};
                          for (int i = 0; i < valeurs.size(); ++i)
-                             Sql::lier(ecriture, i, valeurs[i]);
-                         Sql::executerPrepare(ecriture);
+                             ecriture.lier(i, valeurs[i]);
+                         ecriture.executer();
                      });
 }
 
@@ -405,7 +404,7 @@ BilanTraitement calculerAvances(const QSqlDatabase& db, const Progression& progr
     QSqlQuery lecture = Sql::executer(db, QStringLiteral("Select [Code personnel], Nom, Prénom "
                                                          "from personnel ORDER BY [Code "
                                                          "personnel]"));
-    QSqlQuery ecriture = ecritureAvance(db);
+    InstructionRepetee ecriture(db, EcritureAvance);
     return parcourir(db, lecture, QStringLiteral("Calcul_avance_charge_total"), false, progression,
                      [&](const QSqlQuery& ligne) {
                          ecrireAvance(ecriture, charges, ligne.value(0).toLongLong());
@@ -457,7 +456,7 @@ QStringList recalculerOuLister(const QSqlDatabase& db) {
 }
 
 void avanceChargeTotalPersonne(const QSqlDatabase& db, qint64 code) {
-    QSqlQuery ecriture = ecritureAvance(db);
+    InstructionRepetee ecriture(db, EcritureAvance);
     ecrireAvance(ecriture, avancesParPersonne(db, QStringLiteral("[Code personnel] = ?"), {code}),
                  code);
 }
