@@ -4,17 +4,12 @@
 #include "dbvalues.h"
 #include "moteursqlite.h"
 #include "sql.h"
-#include "sqltranslator.h"
 
 #include <QSqlError>
 #include <sqlite3.h>
 
 InstructionRepetee::InstructionRepetee(const QSqlDatabase& db, const QString& sqlAccess) {
-    const std::vector<InstructionSql> instructions = traduireSql(sqlAccess);
-    if (instructions.size() != 1 || instructions.front().nature != InstructionSql::Nature::Sql)
-        throw LogeraError(NumeroErreur::Generique,
-                          QStringLiteral("Instruction impossible à préparer : ") + sqlAccess);
-    m_sql = instructions.front().sql;
+    m_sql = Sql::instructionMoteur(sqlAccess);
     m_base = moteurSqlite(db);
     if (!m_base)
         throw LogeraError(NumeroErreur::Generique,

@@ -7,7 +7,6 @@
 #include "sauvegarde.h"
 #include "schemadef.h"
 #include "sql.h"
-#include "sqltranslator.h"
 #include "transaction.h"
 
 #include <QDate>
@@ -19,13 +18,6 @@ namespace {
 
 QString crochets(const QString& nom) {
     return QLatin1Char('[') + nom + QLatin1Char(']');
-}
-
-// The engine's own form of a statement of the program's SQL that gives one
-// instruction.
-QString sqlMoteur(const QString& sqlAccess) {
-    const std::vector<InstructionSql> i = traduireSql(sqlAccess);
-    return i.front().sql;
 }
 
 // Saved queries are made again at the end of each step: no statement of
@@ -69,8 +61,9 @@ bool proprietesChangent(const Schema::TableDef& t, double seuil) {
 void reconstruire(const QSqlDatabase& db, const Schema::TableDef& t, double version) {
     QStringList index;
     for (const Schema::IndexDef& i : t.index)
-        index << sqlMoteur(Schema::creationIndex(t, i));
-    Sql::reconstruireTable(db, t.nom, sqlMoteur(Schema::creationTable(t, version)), index);
+        index << Sql::instructionMoteur(Schema::creationIndex(t, i));
+    Sql::reconstruireTable(db, t.nom, Sql::instructionMoteur(Schema::creationTable(t, version)),
+                           index);
 }
 
 void alignerTables(const QSqlDatabase& db, double seuil) {

@@ -169,15 +169,20 @@ QSqlQuery executer(const QSqlDatabase& db, const QString& sqlAccess, const QVari
     return derniere;
 }
 
-QSqlQuery preparer(const QSqlDatabase& db, const QString& sqlAccess) {
+QString instructionMoteur(const QString& sqlAccess) {
     const std::vector<InstructionSql> instructions = traduireSql(sqlAccess);
     if (instructions.size() != 1 || instructions.front().nature != InstructionSql::Nature::Sql)
         throw LogeraError(NumeroErreur::Generique,
                           QStringLiteral("Instruction impossible à préparer : ") + sqlAccess);
+    return instructions.front().sql;
+}
+
+QSqlQuery preparer(const QSqlDatabase& db, const QString& sqlAccess) {
+    const QString instruction = instructionMoteur(sqlAccess);
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(instructions.front().sql))
-        echec(q.lastError(), instructions.front().sql);
+    if (!q.prepare(instruction))
+        echec(q.lastError(), instruction);
     return q;
 }
 

@@ -33,6 +33,10 @@ QString causeFrancaise(const QSqlError& erreur);
 QSqlQuery executer(const QSqlDatabase& db, const QString& sqlAccess,
                    const QVariantList& valeurs = {});
 
+// The engine's own form of a statement of the program's SQL that gives one
+// instruction; LogeraError for any other.
+QString instructionMoteur(const QString& sqlAccess);
+
 // A prepared statement for repeated use (bulk writes): bind with lier(),
 // run with executerPrepare().
 QSqlQuery preparer(const QSqlDatabase& db, const QString& sqlAccess);
