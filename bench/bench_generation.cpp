@@ -12,13 +12,13 @@
 #include "db/connexion.h"
 #include "db/creationbase.h"
 #include "db/demodata.h"
-#include "db/moteursqlite.h"
 #include "db/sql.h"
 #include "db/transaction.h"
 #include "invoicing/facturationchauffage.h"
 #include "invoicing/generationloyer.h"
 
 #include "mesures.h"
+#include "plancherc.h"
 #include <QCoreApplication>
 #include <QDate>
 #include <QLocale>
@@ -27,10 +27,8 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <exception>
 #include <functional>
-#include <sqlite3.h>
-#include <string>
-#include <variant>
 #include <vector>
 
 namespace {
@@ -106,74 +104,6 @@ void insererFactures(const QSqlDatabase& db, const Famille& famille,
     transaction.valider();
 }
 
-// A value as a C program would hold it, ready to bind.
-using ValeurC = std::variant<std::monostate, sqlite3_int64, double, std::string>;
-
-struct LignesC {
-    std::string insertion; // the statement, in the engine's own SQL
-    std::vector<std::vector<ValeurC>> lignes;
-};
-
-// The same rows, converted once (untimed) into the values a C program
-// would bind, as the program stores them (dates as text).
-LignesC lignesC(const Famille& famille, const std::vector<QSqlRecord>& lignes) {
-    LignesC c;
-    if (lignes.empty())
-        return c;
-    QStringList colonnes;
-    QStringList marques;
-    for (int i = 0; i < lignes.front().count(); ++i) {
-        colonnes << QLatin1Char('[') + lignes.front().fieldName(i) + QLatin1Char(']');
-        marques << QStringLiteral("?");
-    }
-    c.insertion = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(famille.table, colonnes.join(u','), marques.join(u','))
-                      .toStdString();
-    for (const QSqlRecord& l : lignes) {
-        std::vector<ValeurC> valeurs;
-        for (int i = 0; i < l.count(); ++i) {
-            const QVariant v = l.value(i);
-            if (v.isNull())
-                valeurs.emplace_back(std::monostate{});
-            else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
-                valeurs.emplace_back(sqlite3_int64(v.toLongLong()));
-            else if (v.typeId() == QMetaType::Double)
-                valeurs.emplace_back(v.toDouble());
-            else
-                valeurs.emplace_back(v.toString().toStdString());
-        }
-        c.lignes.push_back(std::move(valeurs));
-    }
-    return c;
-}
-
-// The floor: the same rows through SQLite's own interface, one statement
-// prepared once, in one transaction.
-void insererFacturesC(const QSqlDatabase& db, const LignesC& c) {
-    sqlite3* base = moteurSqlite(db);
-    sqlite3_exec(base, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insertion = nullptr;
-    sqlite3_prepare_v2(base, c.insertion.c_str(), -1, &insertion, nullptr);
-    for (const std::vector<ValeurC>& ligne : c.lignes) {
-        for (int i = 0; i < static_cast<int>(ligne.size()); ++i) {
-            const ValeurC& v = ligne[static_cast<std::size_t>(i)];
-            if (const auto* n = std::get_if<sqlite3_int64>(&v))
-                sqlite3_bind_int64(insertion, i + 1, *n);
-            else if (const auto* d = std::get_if<double>(&v))
-                sqlite3_bind_double(insertion, i + 1, *d);
-            else if (const auto* t = std::get_if<std::string>(&v))
-                sqlite3_bind_text(insertion, i + 1, t->data(), static_cast<int>(t->size()),
-                                  SQLITE_STATIC);
-            else
-                sqlite3_bind_null(insertion, i + 1);
-        }
-        sqlite3_step(insertion);
-        sqlite3_reset(insertion);
-    }
-    sqlite3_finalize(insertion);
-    sqlite3_exec(base, "COMMIT", nullptr, nullptr, nullptr);
-}
-
 using Horloge = std::chrono::steady_clock;
 
 double secondesDepuis(Horloge::time_point debut) {
@@ -186,7 +116,7 @@ void mesurer(benchmark::State& state, const Famille& famille) {
     QSqlDatabase db = baseDemo(personnes, dossier);
     famille.generer(db);
     const std::vector<QSqlRecord> lignes = facturesEcrites(db, famille);
-    const LignesC c = lignesC(famille, lignes);
+    const std::vector<PlancherC::Ecritures> c = {PlancherC::insertions(famille.table, lignes)};
     retirerFactures(db, famille);
     double totalGeneration = 0;
     double totalReference = 0;
@@ -208,13 +138,16 @@ void mesurer(benchmark::State& state, const Famille& famille) {
         state.PauseTiming();
         retirerFactures(db, famille);
         state.ResumeTiming();
+        qint64 inserees = 0;
         debut = Horloge::now();
-        insererFacturesC(db, c);
+        try {
+            inserees = PlancherC::ecrire(db, c);
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
         const double rc = secondesDepuis(debut);
         state.PauseTiming();
-        const qint64 inserees =
-            Sql::valeur(db, QStringLiteral("SELECT Count(*) FROM %1").arg(famille.table))
-                .toLongLong();
         retirerFactures(db, famille);
         state.ResumeTiming();
         if (inserees != static_cast<qint64>(lignes.size())) {
@@ -230,8 +163,7 @@ void mesurer(benchmark::State& state, const Famille& famille) {
         const double n = static_cast<double>(state.iterations());
         state.counters["rapport"] = totalGeneration / totalReference;
         state.counters["reference_ms"] = 1000.0 * totalReference / n;
-        state.counters["rapport_c"] = totalGeneration / totalC;
-        state.counters["plancher_c_ms"] = 1000.0 * totalC / n;
+        PlancherC::compter(state, totalGeneration / n, totalC / n);
     }
     state.SetItemsProcessed(state.iterations() * personnes);
     const QString nom = db.connectionName();
