@@ -1,13 +1,13 @@
-// Cost of generating one month's rent or heating invoices for 10 000 paying
-// occupants, set against the bare cost of inserting the same rows, with
-// values known in advance, through one prepared statement in one
-// transaction: through Qt's own loop, and through SQLite's C interface, the
-// floor a user's machine sets.
+// Cost of generating one month's rent or heating invoices, or the year's
+// TEOM invoices, for 10 000 paying occupants, set against the bare cost of
+// inserting the same rows, with values known in advance, through one
+// prepared statement in one transaction: through Qt's own loop, and through
+// SQLite's C interface, the floor a user's machine sets.
 //
 // The demonstration database's persons are all made paying occupants of the
-// whole year, with radiators, so that the run invoices every one of them;
-// each iteration times the generation, then the baseline, then takes both
-// sets of rows away again (untimed).
+// whole year, with radiators, subject to the TEOM, so that the run invoices
+// every one of them; each iteration times the generation, then the
+// baselines, taking each set of rows away again (untimed).
 #include "common/session.h"
 #include "db/connexion.h"
 #include "db/creationbase.h"
@@ -15,6 +15,7 @@
 #include "db/sql.h"
 #include "db/transaction.h"
 #include "invoicing/facturationchauffage.h"
+#include "invoicing/facturationteom.h"
 #include "invoicing/generationloyer.h"
 
 #include "mesures.h"
@@ -43,7 +44,7 @@ QSqlDatabase baseDemo(int personnes, QTemporaryDir& dossier) {
     QSqlDatabase db = Connexion::ouvrirFichier(chemin, nom);
     DonneesDemo::generer(db, {personnes, Annee, DonneesDemo::Options().graine});
     Sql::executer(db, QStringLiteral("UPDATE Personnel SET Attribut = 0, Début = #01/01/2024#, "
-                                     "Fin = #12/31/2024#, Radiateur = 3"));
+                                     "Fin = #12/31/2024#, Radiateur = 3, soumis_teom = -1"));
     Sql::executer(db, QStringLiteral("UPDATE Constantes SET Intervalle_facturation = 'Mensuel', "
                                      "[Intervalle facturation] = 'Mensuel'"));
     return db;
@@ -63,6 +64,9 @@ const Famille Chauffage = {QStringLiteral("[Factures chauffage]"), [](const QSql
                                return Declarations::genererFacturesChauffage(db, Mois, {},
                                                                              QDate(Annee, 3, 1));
                            }};
+const Famille Teom = {QStringLiteral("[Factures TEOM]"), [](const QSqlDatabase& db) {
+                          return Declarations::genererFacturesTeom(db, {}, QDate(Annee, 3, 1));
+                      }};
 
 void retirerFactures(const QSqlDatabase& db, const Famille& famille) {
     Sql::executer(db, QStringLiteral("DELETE FROM %1").arg(famille.table));
@@ -179,6 +183,10 @@ void BM_Rapport_generation_chauffage_sur_reference(benchmark::State& state) {
     mesurer(state, Chauffage);
 }
 
+void BM_Rapport_generation_teom_sur_reference(benchmark::State& state) {
+    mesurer(state, Teom);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -186,6 +194,7 @@ int main(int argc, char** argv) {
         argc, argv,
         {{"BM_Rapport_generation_loyer_sur_reference", BM_Rapport_generation_loyer_sur_reference},
          {"BM_Rapport_generation_chauffage_sur_reference",
-          BM_Rapport_generation_chauffage_sur_reference}},
+          BM_Rapport_generation_chauffage_sur_reference},
+         {"BM_Rapport_generation_teom_sur_reference", BM_Rapport_generation_teom_sur_reference}},
         10000, 3);
 }
