@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace PlancherC {
 
@@ -115,6 +116,42 @@ qint64 ecrire(const QSqlDatabase& db, const std::vector<Ecritures>& lots) {
         throw;
     }
     return changees;
+}
+
+namespace {
+
+struct Suivi {
+    QString table;
+    std::vector<sqlite3_int64> lignes;
+    std::unordered_set<sqlite3_int64> vues;
+};
+
+void noter(void* donnees, int operation, const char*, const char* table, sqlite3_int64 ligne) {
+    auto* suivi = static_cast<Suivi*>(donnees);
+    if (operation == SQLITE_DELETE ||
+        suivi->table.compare(QString::fromUtf8(table), Qt::CaseInsensitive) != 0)
+        return;
+    if (suivi->vues.insert(ligne).second)
+        suivi->lignes.push_back(ligne);
+}
+
+} // namespace
+
+std::vector<sqlite3_int64> lignesEcrites(const QSqlDatabase& db, const QString& table,
+                                         const std::function<void()>& travail) {
+    sqlite3* base = moteurSqlite(db);
+    if (!base)
+        throw std::runtime_error("la connexion n'est pas une base SQLite ouverte");
+    Suivi suivi{table, {}, {}};
+    sqlite3_update_hook(base, &noter, &suivi);
+    try {
+        travail();
+    } catch (...) {
+        sqlite3_update_hook(base, nullptr, nullptr);
+        throw;
+    }
+    sqlite3_update_hook(base, nullptr, nullptr);
+    return suivi.lignes;
 }
 
 void compter(benchmark::State& state, double travail, double plancher) {

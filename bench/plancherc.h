@@ -15,6 +15,7 @@
 #include <QVariantList>
 
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <sqlite3.h>
 #include <string>
 #include <variant>
@@ -48,6 +49,12 @@ Ecritures insertions(const QString& table, const std::vector<QSqlRecord>& lignes
 // `db`. Gives how many rows the statements changed. A failure undoes the
 // transaction and throws std::runtime_error with the engine's message.
 qint64 ecrire(const QSqlDatabase& db, const std::vector<Ecritures>& lots);
+
+// The rowids of the rows of `table` (its name in the engine) that
+// `travail` inserted or updated on `db`, in the order of their first write,
+// each once.
+std::vector<sqlite3_int64> lignesEcrites(const QSqlDatabase& db, const QString& table,
+                                         const std::function<void()>& travail);
 
 // The counters of the job's ratio to its floor, from the time of each for
 // one iteration (a mean or a median, in seconds): rapport_c (job ÷ floor)
