@@ -4,6 +4,8 @@
 #include "db/moteursqlite.h"
 #include "db/sql.h"
 
+#include <QCryptographicHash>
+#include <QSqlQuery>
 #include <QStringList>
 
 #include <memory>
@@ -152,6 +154,32 @@ std::vector<sqlite3_int64> lignesEcrites(const QSqlDatabase& db, const QString& 
     }
     sqlite3_update_hook(base, nullptr, nullptr);
     return suivi.lignes;
+}
+
+QByteArray empreinte(const QSqlDatabase& db) {
+    QStringList tables;
+    {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+        while (q.next())
+            tables << q.value(0).toString();
+    }
+    QCryptographicHash hachage(QCryptographicHash::Sha256);
+    for (const QString& table : tables) {
+        hachage.addData(table.toUtf8());
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("SELECT rowid, * FROM [%1] ORDER BY rowid").arg(table));
+        const int colonnes = q.record().count();
+        while (q.next()) {
+            for (int i = 0; i < colonnes; ++i) {
+                const QVariant v = q.value(i);
+                hachage.addData(v.isNull() ? QByteArrayLiteral("\x01Null")
+                                           : QByteArray::number(v.typeId()) + ':' +
+                                                 v.toString().toUtf8() + '\x01');
+            }
+        }
+    }
+    return hachage.result();
 }
 
 void compter(benchmark::State& state, double travail, double plancher) {

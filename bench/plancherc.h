@@ -8,6 +8,7 @@
 // write lock, as the program's own. What the job costs above it is what the
 // program adds to the engine's own work.
 
+#include <QByteArray>
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QString>
@@ -55,6 +56,10 @@ qint64 ecrire(const QSqlDatabase& db, const std::vector<Ecritures>& lots);
 // each once.
 std::vector<sqlite3_int64> lignesEcrites(const QSqlDatabase& db, const QString& table,
                                          const std::function<void()>& travail);
+
+// A fingerprint of every row of every table of the file behind `db`, values
+// and their types: two files that have the same are written alike.
+QByteArray empreinte(const QSqlDatabase& db);
 
 // The counters of the job's ratio to its floor, from the time of each for
 // one iteration (a mean or a median, in seconds): rapport_c (job ÷ floor)
