@@ -23,8 +23,13 @@
 // of the test data; each iteration times, the one first then the other in
 // turn, so that neither always finds the file in the cache the other left:
 //  - the whole import into a fresh folder, with the recalculation the
-//    program asks for at its end;
-//  - mdb-export of each table to nowhere, one process a table, summed.
+//    program asks for at its end, and within it the build of the base at
+//    the file's version with its rows copied;
+//  - mdb-export of each table to nowhere, one process a table, summed;
+//  - an empty base of the file's version made, then the rows the import
+//    copied inserted into it through SQLite's C interface, the floor of
+//    the copy, then the file copied. The copy's own time is the build's
+//    less the empty base's and the file copy's.
 #include "benefits/recalcul.h"
 #include "common/logeraerror.h"
 #include "common/session.h"
@@ -34,10 +39,12 @@
 #include "db/importaccess.h"
 #include "db/majdb.h"
 #include "db/sauvegarde.h"
+#include "db/sql.h"
 #include "db/transaction.h"
 
 #include "fabriqueaccess.h"
 #include "mesures.h"
+#include "plancherc.h"
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -52,6 +59,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <exception>
 
 namespace {
 
@@ -339,6 +347,9 @@ double chronometrerExport(const QString& access, const QStringList& tables) {
 
 struct Import {
     double secondes = 0;
+    // From the announce of the reading to that of the upgrade: the base made
+    // at the file's version, its rows copied, the copy left beside it made.
+    double construction = 0;
     qint64 lignes = 0; // rows copied
 };
 
@@ -348,10 +359,16 @@ Import chronometrerImport(const QString& access) {
     QTemporaryDir essai;
     ImportAccess::Options options;
     options.recalculer = Declarations::recalculerOuLister;
+    QList<Horloge::time_point> annonces;
+    options.etape = [&](const QString&) { annonces.append(Horloge::now()); };
     const auto debut = Horloge::now();
     const ImportAccess::Bilan bilan =
         ImportAccess::importer(access, essai.filePath(QStringLiteral("lgr.mdb")), options);
-    Import import{secondesDepuis(debut), 0};
+    Import import{secondesDepuis(debut), 0, 0};
+    if (annonces.size() < 2)
+        throw LogeraError(NumeroErreur::Generique,
+                          QStringLiteral("l'importation n'a pas annoncé ses étapes"));
+    import.construction = std::chrono::duration<double>(annonces[1] - annonces[0]).count();
     if (!bilan.fichesACompleter.isEmpty())
         throw LogeraError(NumeroErreur::Generique, QStringLiteral("recalcul interrompu"));
     for (const qint64 n : bilan.lignes)
@@ -365,6 +382,95 @@ double mediane(QList<double> valeurs) {
     return n % 2 ? valeurs[n / 2] : (valeurs[n / 2 - 1] + valeurs[n / 2]) / 2;
 }
 
+// What the import's copy of rows writes, read from the copy of the base at
+// the file's version an import leaves beside what it makes: each table it
+// copied, in the order of the file's `tables`, emptied of the rows the new
+// base was made with, then its rows.
+struct CopieAccess {
+    double version = 0;
+    int annee = 0;
+    std::vector<PlancherC::Ecritures> ecritures;
+    QByteArray empreinte; // of the base the copy made
+};
+
+CopieAccess copieAccess(const QString& access, const QStringList& tables) {
+    QTemporaryDir essai;
+    const ImportAccess::Bilan bilan =
+        ImportAccess::importer(access, essai.filePath(QStringLiteral("lgr.mdb")));
+    if (bilan.copie.isEmpty())
+        throw LogeraError(NumeroErreur::Generique,
+                          QStringLiteral("l'importation n'a pas laissé sa copie"));
+    CopieAccess copie;
+    copie.version = bilan.versionSource;
+    const QString nom = QStringLiteral("bench_import_copie_access");
+    try {
+        const QSqlDatabase db = Connexion::ouvrirFichier(bilan.copie, nom);
+        copie.annee =
+            Sql::valeur(db, QStringLiteral("SELECT Annee_en_cours FROM Constantes")).toInt();
+        for (const QString& nomAccess : tables) {
+            for (auto it = bilan.lignes.cbegin(); it != bilan.lignes.cend(); ++it) {
+                if (it.key().compare(nomAccess, Qt::CaseInsensitive) != 0)
+                    continue;
+                const QString table = crochets(it.key());
+                copie.ecritures.push_back(
+                    PlancherC::ecritures(QStringLiteral("DELETE FROM %1").arg(table)));
+                if (it.value() > 0)
+                    copie.ecritures.push_back(PlancherC::insertions(
+                        table,
+                        PlancherC::lignesLues(
+                            db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table))));
+            }
+        }
+        copie.empreinte = PlancherC::empreinte(db);
+    } catch (...) {
+        Connexion::fermer(nom);
+        throw;
+    }
+    Connexion::fermer(nom);
+    return copie;
+}
+
+struct Plancher {
+    double creation = 0;  // the empty base made
+    double ecriture = 0;  // the rows written
+    double copie = 0;     // the file copied, as the import's copy beside it
+    QByteArray empreinte; // when asked for
+};
+
+// An empty base of the file's version made in a fresh folder, then the
+// copy's writes made on it through SQLite's C interface, with the settings
+// of the import's build (no journal, no wait for the disk, no overwriting,
+// no foreign keys checked), then the file copied; each timed.
+Plancher chronometrerPlancher(const CopieAccess& copie, bool avecEmpreinte = false) {
+    QTemporaryDir essai;
+    const QString chemin = essai.filePath(QStringLiteral("plancher.mdb"));
+    Plancher plancher;
+    auto debut = Horloge::now();
+    CreationBase::creerFichier(chemin, {copie.annee, {}, {}, copie.version});
+    plancher.creation = secondesDepuis(debut);
+    const QString nom = QStringLiteral("bench_import_plancher");
+    try {
+        const QSqlDatabase db = Connexion::ouvrirFichier(chemin, nom);
+        for (const char* reglage : {"PRAGMA synchronous = OFF", "PRAGMA journal_mode = OFF",
+                                    "PRAGMA secure_delete = OFF", "PRAGMA foreign_keys = OFF"})
+            executerMoteur(db, QString::fromLatin1(reglage));
+        debut = Horloge::now();
+        PlancherC::ecrire(db, copie.ecritures);
+        plancher.ecriture = secondesDepuis(debut);
+        if (avecEmpreinte)
+            plancher.empreinte = PlancherC::empreinte(db);
+    } catch (...) {
+        Connexion::fermer(nom);
+        throw;
+    }
+    Connexion::fermer(nom);
+    debut = Horloge::now();
+    if (!QFile::copy(chemin, essai.filePath(QStringLiteral("copie.mdb"))))
+        throw LogeraError(NumeroErreur::Generique, QStringLiteral("copie du plancher impossible"));
+    plancher.copie = secondesDepuis(debut);
+    return plancher;
+}
+
 void BM_Rapport_import_access_sur_export(benchmark::State& state) {
     QTemporaryDir dossier;
     QString access;
@@ -376,23 +482,48 @@ void BM_Rapport_import_access_sur_export(benchmark::State& state) {
         state.SkipWithError(e.description().toStdString().c_str());
         return;
     }
+    CopieAccess copie;
+    try {
+        copie = copieAccess(access, tables);
+        if (chronometrerPlancher(copie, true).empreinte != copie.empreinte) {
+            state.SkipWithError("le plancher C n'écrit pas ce qu'écrit la copie de l'importation");
+            return;
+        }
+    } catch (const LogeraError& e) {
+        state.SkipWithError(e.description().toStdString().c_str());
+        return;
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
     QList<double> imports;
     QList<double> exports;
+    QList<double> copies;
+    QList<double> planchers;
+    QList<double> basesVides;
     Import dernier;
     for (auto _ : state) {
         const bool importDAbord = imports.size() % 2 == 0;
+        Plancher plancher;
         try {
             if (!importDAbord)
                 exports.append(chronometrerExport(access, tables));
             dernier = chronometrerImport(access);
             if (importDAbord)
                 exports.append(chronometrerExport(access, tables));
+            plancher = chronometrerPlancher(copie);
         } catch (const LogeraError& e) {
             state.SkipWithError(e.description().toStdString().c_str());
+            break;
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
             break;
         }
         state.SetIterationTime(dernier.secondes);
         imports.append(dernier.secondes);
+        copies.append(dernier.construction - plancher.creation - plancher.copie);
+        basesVides.append(plancher.creation);
+        planchers.append(plancher.ecriture);
     }
     if (!imports.isEmpty() && imports.size() == exports.size()) {
         const double dureeImport = mediane(imports);
@@ -400,6 +531,9 @@ void BM_Rapport_import_access_sur_export(benchmark::State& state) {
         state.counters["import_ms"] = 1000.0 * dureeImport;
         state.counters["export_ms"] = 1000.0 * dureeExport;
         state.counters["rapport"] = dureeImport / dureeExport;
+        state.counters["copie_lignes_ms"] = 1000.0 * mediane(copies);
+        state.counters["base_vide_ms"] = 1000.0 * mediane(basesVides);
+        PlancherC::compter(state, mediane(copies), mediane(planchers));
     }
     state.counters["tables"] = static_cast<double>(tables.size());
     state.counters["lignes"] = static_cast<double>(dernier.lignes);

@@ -69,6 +69,14 @@ Ecritures insertions(const QString& table, const std::vector<QSqlRecord>& lignes
                      valeurs);
 }
 
+std::vector<QSqlRecord> lignesLues(const QSqlDatabase& db, const QString& sqlAccess) {
+    std::vector<QSqlRecord> lignes;
+    QSqlQuery q = Sql::executer(db, sqlAccess);
+    while (Sql::suivant(q))
+        lignes.push_back(q.record());
+    return lignes;
+}
+
 namespace {
 
 void lier(sqlite3_stmt* instruction, int position, const Valeur& v) {

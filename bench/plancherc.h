@@ -46,6 +46,9 @@ Ecritures ecritures(const QString& sqlAccess, const std::vector<QVariantList>& l
 // (its name as the program's SQL writes it).
 Ecritures insertions(const QString& table, const std::vector<QSqlRecord>& lignes);
 
+// Every row `sqlAccess` reads, as records.
+std::vector<QSqlRecord> lignesLues(const QSqlDatabase& db, const QString& sqlAccess);
+
 // Runs each set of writes in turn, in one transaction, on the engine behind
 // `db`. Gives how many rows the statements changed. A failure undoes the
 // transaction and throws std::runtime_error with the engine's message.
