@@ -1,6 +1,8 @@
 #include "moneyformat.h"
 
+#include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace {
@@ -14,7 +16,11 @@ struct Chiffres {
 // significant digits (so 1.005 is a half, as typed): halves away from zero,
 // or to the even digit.
 Chiffres arrondir(double valeur, int decimales, bool demiPair = false) {
-    const std::string s = QString::number(std::fabs(valeur), 'e', 14).toStdString();
+    // 15 significant digits, whatever the C library's locale: d.dddddddddddddde±xx.
+    char tampon[32];
+    const auto ecrit = std::to_chars(tampon, tampon + sizeof tampon, std::fabs(valeur),
+                                     std::chars_format::scientific, 14);
+    const std::string s(tampon, ecrit.ptr);
     const auto e = s.find('e');
     const int exposant = std::stoi(s.substr(e + 1));
     std::string chiffres = s.substr(0, 1) + s.substr(2, e - 2);
@@ -65,9 +71,21 @@ bool estPlaceChiffre(QChar c) {
 namespace {
 
 double versNombre(const Chiffres& c, double signe) {
-    const QString texte = QString::fromStdString(
-        (c.entiers.empty() ? std::string("0") : c.entiers) + "." + c.decimales + "0");
-    return signe < 0 ? -texte.toDouble() : texte.toDouble();
+    const std::string texte =
+        (c.entiers.empty() ? std::string("0") : c.entiers) + "." + c.decimales + "0";
+    double nombre = 0;
+    std::from_chars(texte.data(), texte.data() + texte.size(), nombre);
+    return signe < 0 ? -nombre : nombre;
+}
+
+// The value when it has already no more than `decimales` places (to a
+// millionth of its last one): no rounding to make, halves or not.
+std::optional<double> dejaArrondi(double valeur, int decimales) {
+    const double echelle = std::pow(10.0, decimales);
+    const double entier = std::round(valeur * echelle);
+    if (std::fabs(valeur * echelle) < 1e13 && std::fabs(valeur * echelle - entier) < 1e-6)
+        return entier / echelle;
+    return std::nullopt;
 }
 
 } // namespace
@@ -75,17 +93,16 @@ double versNombre(const Chiffres& c, double signe) {
 double arrondiDecimal(double valeur, int decimales) {
     if (!std::isfinite(valeur))
         return valeur;
-    // A value that already has no more decimals needs no rounding.
-    const double echelle = std::pow(10.0, decimales);
-    const double entier = std::round(valeur * echelle);
-    if (std::fabs(valeur * echelle) < 1e13 && std::fabs(valeur * echelle - entier) < 1e-6)
-        return entier / echelle;
+    if (const std::optional<double> v = dejaArrondi(valeur, decimales))
+        return *v;
     return versNombre(arrondir(valeur, decimales), valeur);
 }
 
 double arrondiPair(double valeur, int decimales) {
     if (!std::isfinite(valeur))
         return valeur;
+    if (const std::optional<double> v = dejaArrondi(valeur, decimales))
+        return *v;
     return versNombre(arrondir(valeur, decimales, true), valeur);
 }
 
