@@ -103,11 +103,14 @@ QHash<qint64, QVariant> avancesParPersonne(const QSqlDatabase& db, const QString
 const QString EcritureAvance =
     QStringLiteral("UPDATE Personnel SET [Avance charge total] = ? WHERE [Code personnel] = ?");
 
-// Stores the person's total of charges: his sum, 0 without invoice.
-void ecrireAvance(InstructionRepetee& ecriture, const QHash<qint64, QVariant>& avances,
-                  qint64 code) {
+// The person's total of charges: his sum, 0 without invoice.
+double avanceDe(const QHash<qint64, QVariant>& avances, qint64 code) {
     const QVariant somme = avances.value(code);
-    ecriture.lier(0, somme.isNull() ? 0.0 : somme.toDouble());
+    return somme.isNull() ? 0.0 : somme.toDouble();
+}
+
+void ecrireAvance(InstructionRepetee& ecriture, double avance, qint64 code) {
+    ecriture.lier(0, avance);
     ecriture.lier(1, code);
     ecriture.executer();
 }
@@ -277,52 +280,48 @@ float Calcul_redevance_compensatrice_annuelle(const QSqlDatabase& db, qint64 cod
 }
 
 PrestationsReelles::PrestationsReelles(const QSqlDatabase& db)
-    : m_personne(Sql::preparer(
-          db, QStringLiteral("SELECT [Code personnel], Nom, Prénom, Prix_edf, Prix_edf_hc, "
-                             "Prix_gaz, Prix_eau, Prix_eau_2, [Chauffage Prorata], [Autres "
-                             "prestations] FROM Personnel WHERE [Code personnel]=?"))),
-      m_releves(Sql::preparer(
-          db, QStringLiteral("SELECT Edf_ancien_index, Edf_nouvel_index, Edf_hc_ancien_index, "
-                             "Edf_hc_nouvel_index, Gaz_ancien_index, Gaz_nouvel_index, "
-                             "Eau_froide_ancien_index, Eau_froide_nouvel_index, "
-                             "Eau_chaude_ancien_index, Eau_chaude_nouvel_index FROM Consommations "
-                             "WHERE [Code personnel]=?"))) {}
+    : m_personne(db, QStringLiteral("SELECT Nom, Prénom, Prix_edf, Prix_edf_hc, Prix_gaz, "
+                                    "Prix_eau, Prix_eau_2, [Chauffage Prorata], [Autres "
+                                    "prestations] FROM Personnel WHERE [Code personnel]=?")),
+      m_releves(db, QStringLiteral("SELECT Edf_ancien_index, Edf_nouvel_index, "
+                                   "Edf_hc_ancien_index, Edf_hc_nouvel_index, Gaz_ancien_index, "
+                                   "Gaz_nouvel_index, Eau_froide_ancien_index, "
+                                   "Eau_froide_nouvel_index, Eau_chaude_ancien_index, "
+                                   "Eau_chaude_nouvel_index FROM Consommations WHERE [Code "
+                                   "personnel]=?")) {}
 
 float PrestationsReelles::de(qint64 code) {
-    QSqlQuery& p = m_personne;
-    QSqlQuery& c = m_releves;
+    InstructionRepetee& p = m_personne;
+    InstructionRepetee& c = m_releves;
     // Both readings are let go once read, whatever happens: the run writes
     // on the same connection in between.
     struct Liberation {
-        QSqlQuery& p;
-        QSqlQuery& c;
+        InstructionRepetee& p;
+        InstructionRepetee& c;
         ~Liberation() {
-            p.finish();
-            c.finish();
+            p.terminer();
+            c.terminer();
         }
     } liberation{p, c};
-    for (QSqlQuery* q : {&p, &c}) {
-        Sql::lier(*q, 0, code);
-        Sql::executerPrepare(*q);
-    }
-    if (!Sql::suivant(p))
+    p.lier(0, code);
+    if (!p.ligneSuivante())
         throw LogeraError(3021, QStringLiteral("Aucune personne n'a le code %1.").arg(code));
-    if (!Sql::suivant(c))
+    const QString qui = personneNommee(p.valeur(0).toString(), p.valeur(1).toString(), code);
+    c.lier(0, code);
+    if (!c.ligneSuivante())
         throw LogeraError(3021, QStringLiteral("Les relevés de compteurs de %1 sont absents : les "
                                                "prestations consommées ne peuvent pas être "
                                                "calculées.")
-                                    .arg(personneNommee(p.record())));
-    const QString qui = personneNommee(p.record());
-    auto lu = [&](const QSqlQuery& q, const char* colonne, const QString& champ,
+                                    .arg(qui));
+    auto lu = [&](const InstructionRepetee& q, int colonne, const QString& champ,
                   Accord accord = Accord::Masculin) {
-        return requis(optionnel<double>(q.value(QString::fromUtf8(colonne)), champ, qui), champ,
-                      qui, accord);
+        return requis(optionnel<double>(q.valeur(colonne), champ, qui), champ, qui, accord);
     };
     // One meter: its unit price on the staff row, its two readings.
     struct Compteur {
-        const char* prix;
-        const char* nouvel;
-        const char* ancien;
+        int prix;   // column of the staff reading
+        int nouvel; // columns of the meter reading
+        int ancien;
         QString nom; // as in "Prix de l'eau", "Nouvel index de l'eau"
     };
     auto montant = [&](const Compteur& m) {
@@ -331,22 +330,19 @@ float PrestationsReelles::de(qint64 code) {
                 lu(c, m.ancien, QStringLiteral("Ancien index ") + m.nom));
     };
     const Compteur compteurs[] = {
-        {"Prix_edf", "Edf_nouvel_index", "Edf_ancien_index", QStringLiteral("de l'électricité")},
-        {"Prix_edf_hc", "Edf_hc_nouvel_index", "Edf_hc_ancien_index",
-         QStringLiteral("de l'électricité heures creuses")},
-        {"Prix_gaz", "Gaz_nouvel_index", "Gaz_ancien_index", QStringLiteral("du gaz")},
-        {"Prix_eau", "Eau_froide_nouvel_index", "Eau_froide_ancien_index",
-         QStringLiteral("de l'eau")},
-        {"Prix_eau_2", "Eau_chaude_nouvel_index", "Eau_chaude_ancien_index",
-         QStringLiteral("de l'eau 2")},
+        {2, 1, 0, QStringLiteral("de l'électricité")},
+        {3, 3, 2, QStringLiteral("de l'électricité heures creuses")},
+        {4, 5, 4, QStringLiteral("du gaz")},
+        {5, 7, 6, QStringLiteral("de l'eau")},
+        {6, 9, 8, QStringLiteral("de l'eau 2")},
     };
     // Each line is kept in single precision before the next.
     float t = 0;
     for (const Compteur& m : compteurs)
         t = static_cast<float>(montant(m) + t);
     const double prestations =
-        lu(p, "Chauffage Prorata", QStringLiteral("Chauffage au prorata")) +
-        (lu(p, "Autres prestations", QStringLiteral("Autres prestations"), Accord::FemininPluriel) +
+        lu(p, 7, QStringLiteral("Chauffage au prorata")) +
+        (lu(p, 8, QStringLiteral("Autres prestations"), Accord::FemininPluriel) +
          static_cast<double>(t));
     const float resultat = static_cast<float>(arrondiPair(prestations, 3));
     if (!std::isfinite(resultat))
@@ -399,15 +395,23 @@ BilanTraitement recalculerFiches(const QSqlDatabase& db, const Progression& prog
                      });
 }
 
+// Stores each person's total of charges where it is not already the one
+// stored: most are, and the run before each generation rewrites only those
+// whom the last invoices changed.
 BilanTraitement calculerAvances(const QSqlDatabase& db, const Progression& progression) {
     const QHash<qint64, QVariant> charges = avancesParPersonne(db);
-    QSqlQuery lecture = Sql::executer(db, QStringLiteral("Select [Code personnel], Nom, Prénom "
-                                                         "from personnel ORDER BY [Code "
-                                                         "personnel]"));
+    QSqlQuery lecture = Sql::executer(
+        db, QStringLiteral("Select [Code personnel], Nom, Prénom, [Avance charge total] from "
+                           "personnel ORDER BY [Code personnel]"));
     InstructionRepetee ecriture(db, EcritureAvance);
     return parcourir(db, lecture, QStringLiteral("Calcul_avance_charge_total"), false, progression,
                      [&](const QSqlQuery& ligne) {
-                         ecrireAvance(ecriture, charges, ligne.value(0).toLongLong());
+                         const qint64 code = ligne.value(0).toLongLong();
+                         const double avance = avanceDe(charges, code);
+                         const QVariant stockee = ligne.value(3);
+                         if (stockee.isNull() || stockee.typeId() != QMetaType::Double ||
+                             stockee.toDouble() != avance)
+                             ecrireAvance(ecriture, avance, code);
                      });
 }
 
@@ -457,8 +461,10 @@ QStringList recalculerOuLister(const QSqlDatabase& db) {
 
 void avanceChargeTotalPersonne(const QSqlDatabase& db, qint64 code) {
     InstructionRepetee ecriture(db, EcritureAvance);
-    ecrireAvance(ecriture, avancesParPersonne(db, QStringLiteral("[Code personnel] = ?"), {code}),
-                 code);
+    ecrireAvance(
+        ecriture,
+        avanceDe(avancesParPersonne(db, QStringLiteral("[Code personnel] = ?"), {code}), code),
+        code);
 }
 
 } // namespace Declarations

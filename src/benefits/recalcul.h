@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calculavantages.h"
+#include "db/instructionrepetee.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -66,8 +67,8 @@ public:
     float de(qint64 code);
 
 private:
-    QSqlQuery m_personne;
-    QSqlQuery m_releves;
+    InstructionRepetee m_personne;
+    InstructionRepetee m_releves;
 };
 
 // Outcome of a run over every person.

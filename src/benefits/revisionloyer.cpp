@@ -3,6 +3,7 @@
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
 #include "db/dbvalues.h"
+#include "db/instructionrepetee.h"
 #include "db/sql.h"
 #include "db/transaction.h"
 
@@ -13,29 +14,32 @@ namespace Declarations {
 namespace {
 
 struct Revision {
-    QVariant code;
-    QString personne;
+    qint64 code;
+    QString nom;
+    QString prenom;
     double loyer;
     float icc;
     float precedent;
+
+    QString personne() const { return personneNommee(nom, prenom, code); }
 };
 
 // The rows to revise: rent, index and previous index all numbers above 0.
 // A value that is not a number stops the revision, naming the person.
 QList<Revision> aReviser(const QSqlDatabase& db) {
     QList<Revision> lignes;
-    QSqlQuery lecture = Sql::executer(
+    InstructionRepetee lecture(
         db, QStringLiteral("SELECT [Code personnel], Nom, Prénom, Loyer, Icc, [Icc precedent] "
                            "FROM Personnel ORDER BY [Code personnel]"));
-    while (Sql::suivant(lecture)) {
-        const QString personne =
-            personneNommee(lecture.value(1).toString(), lecture.value(2).toString(),
-                           lecture.value(0).toLongLong());
+    while (lecture.ligneSuivante()) {
+        const qint64 code = lecture.valeur(0).toLongLong();
         auto nombre = [&](int colonne, const char* champ, bool simple) {
             try {
-                return ValeursBase::nombreLu(lecture.value(colonne), simple).value_or(0.0);
+                return ValeursBase::nombreLu(lecture.valeur(colonne), simple).value_or(0.0);
             } catch (const ValeursBase::NombreIllisible& e) {
-                throw e.nomme(QString::fromUtf8(champ), personne);
+                throw e.nomme(QString::fromUtf8(champ),
+                              personneNommee(lecture.valeur(1).toString(),
+                                             lecture.valeur(2).toString(), code));
             }
         };
         const double loyer = nombre(3, "Loyer", false);
@@ -43,8 +47,8 @@ QList<Revision> aReviser(const QSqlDatabase& db) {
         const double icc = nombre(4, "Icc", true);
         const double precedent = nombre(5, "Icc precedent", true);
         if (loyer > 0 && icc > 0 && precedent > 0)
-            lignes.append({lecture.value(0), personne, loyer, static_cast<float>(icc),
-                           static_cast<float>(precedent)});
+            lignes.append({code, lecture.valeur(1).toString(), lecture.valeur(2).toString(), loyer,
+                           static_cast<float>(icc), static_cast<float>(precedent)});
     }
     return lignes;
 }
@@ -69,7 +73,7 @@ BilanTraitement Revision_loyer(const QSqlDatabase& db) {
         return bilan;
     }
     bilan.total = static_cast<int>(lignes.size());
-    QSqlQuery ecriture = Sql::preparer(
+    InstructionRepetee ecriture(
         db, QStringLiteral("UPDATE Personnel SET Loyer = ?, [Icc precedent] = ? WHERE [Code "
                            "personnel] = ?"));
     for (const Revision& l : lignes) {
@@ -79,16 +83,16 @@ BilanTraitement Revision_loyer(const QSqlDatabase& db) {
                 NumeroErreur::SaisieInvalide,
                 QStringLiteral("Le loyer révisé dépasse les limites : vérifiez le loyer et les "
                                "indices de la fiche."),
-                QStringLiteral("Revision_loyer"), QStringLiteral("Declarations"), l.personne);
+                QStringLiteral("Revision_loyer"), QStringLiteral("Declarations"), l.personne());
             bilan.interrompu = true;
-            bilan.personne = l.personne;
+            bilan.personne = l.personne();
             bilan.traites = 0;
             return bilan;
         }
-        Sql::lier(ecriture, 0, loyer);
-        Sql::lier(ecriture, 1, static_cast<double>(l.icc));
-        Sql::lier(ecriture, 2, l.code);
-        Sql::executerPrepare(ecriture);
+        ecriture.lier(0, loyer);
+        ecriture.lier(1, static_cast<double>(l.icc));
+        ecriture.lier(2, l.code);
+        ecriture.executer();
         ++bilan.traites;
     }
     transaction.valider();

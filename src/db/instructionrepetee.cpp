@@ -77,6 +77,50 @@ void InstructionRepetee::executer() {
     sqlite3_clear_bindings(m_instruction);
 }
 
+qint64 InstructionRepetee::derniereCle() const {
+    return sqlite3_last_insert_rowid(m_base);
+}
+
+qint64 InstructionRepetee::inserer(const QVariantList& valeurs) {
+    for (qsizetype i = 0; i < valeurs.size(); ++i)
+        lier(static_cast<int>(i), valeurs[i]);
+    executer();
+    return derniereCle();
+}
+
+bool InstructionRepetee::ligneSuivante() {
+    const int code = sqlite3_step(m_instruction);
+    if (code == SQLITE_ROW)
+        return true;
+    terminer();
+    if (code != SQLITE_DONE)
+        echouer(code);
+    return false;
+}
+
+QVariant InstructionRepetee::valeur(int colonne) const {
+    switch (sqlite3_column_type(m_instruction, colonne)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(m_instruction, colonne)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_instruction, colonne));
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_instruction, colonne)),
+                          sqlite3_column_bytes(m_instruction, colonne));
+    default:
+        return QString(
+            reinterpret_cast<const QChar*>(sqlite3_column_text16(m_instruction, colonne)),
+            sqlite3_column_bytes16(m_instruction, colonne) / int(sizeof(QChar)));
+    }
+}
+
+void InstructionRepetee::terminer() {
+    sqlite3_reset(m_instruction);
+    sqlite3_clear_bindings(m_instruction);
+}
+
 void InstructionRepetee::echouer(int code) const {
     const int etendu = m_base ? sqlite3_extended_errcode(m_base) : code;
     Sql::echec(QSqlError(QString(), QString::fromUtf8(m_base ? sqlite3_errmsg(m_base) : ""),

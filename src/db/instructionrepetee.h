@@ -8,10 +8,11 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // A statement of the program's SQL that a bulk job runs once per row
-// (thousands of inserts or updates): prepared once on the engine, each value
-// bound by position straight to it, with none of the per-row work of a
-// QSqlQuery. The rows are held together by the caller's transaction. A
-// failure throws Sql::ErreurBase with its French cause, as Sql::executer.
+// (thousands of inserts, updates or lookups): prepared once on the engine,
+// each value bound by position straight to it, and the rows it gives read
+// by position, with none of the per-row work of a QSqlQuery (no record, no
+// lookup by name). The rows are held together by the caller's transaction.
+// A failure throws Sql::ErreurBase with its French cause, as Sql::executer.
 class InstructionRepetee {
 public:
     InstructionRepetee(const QSqlDatabase& db, const QString& sqlAccess);
@@ -25,6 +26,20 @@ public:
     // Runs the statement with the values bound, then readies it for the
     // next row.
     void executer();
+    // The key the last insertion gave its row.
+    qint64 derniereCle() const;
+    // An insertion of one row: its values bound in order, the statement
+    // run; gives the row's key.
+    qint64 inserer(const QVariantList& valeurs);
+
+    // Runs the statement with the values bound, or goes to its next row:
+    // false when there is none, the statement then ready to be bound again.
+    bool ligneSuivante();
+    // The value at `colonne` (from 0) of the current row: Null, a whole
+    // number (qint64), a real one (double) or a text.
+    QVariant valeur(int colonne) const;
+    // Lets the rows not read go, for the statement to be bound again.
+    void terminer();
 
 private:
     [[noreturn]] void echouer(int code) const;

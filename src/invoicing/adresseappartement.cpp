@@ -31,7 +31,15 @@ std::optional<AdresseAppartement> adressePersonne(const QSqlRecord& personne) {
                 "Adresse_appartement_cp", "Adresse_appartement_ville");
 }
 
-// The establishment's dwelling address, else its own; `personne` is who
+// The establishment's dwelling address, else its own.
+AdresseAppartement adresseDe(const QSqlRecord& etablissement) {
+    if (rempli(etablissement.value(QStringLiteral("Adresse appartement"))))
+        return lire(etablissement, "Adresse appartement", "Adresse2 appartement",
+                    "Code postal appartement", "Ville appartement");
+    return lire(etablissement, "Adresse", "Adresse 2", "Code postal", "Ville");
+}
+
+// The same, found by the person's establishment; `personne` is who
 // lives there, named when no establishment has the code.
 AdresseAppartement adresseEtablissement(const QSqlDatabase& db, const QSqlRecord& personne) {
     const QVariant code = personne.value(QStringLiteral("Etablissement"));
@@ -42,11 +50,7 @@ AdresseAppartement adresseEtablissement(const QSqlDatabase& db, const QSqlRecord
                           QStringLiteral("Aucun établissement ne porte le code « %1 », celui de "
                                          "%2 : l'adresse du logement ne peut pas être trouvée.")
                               .arg(code.toString(), Declarations::personneNommee(personne)));
-    const QSqlRecord etablissement = e.record();
-    if (rempli(etablissement.value(QStringLiteral("Adresse appartement"))))
-        return lire(etablissement, "Adresse appartement", "Adresse2 appartement",
-                    "Code postal appartement", "Ville appartement");
-    return lire(etablissement, "Adresse", "Adresse 2", "Code postal", "Ville");
+    return adresseDe(e.record());
 }
 
 } // namespace
@@ -60,11 +64,24 @@ AdresseAppartement adresseAppartement(const QSqlDatabase& db, const QSqlRecord& 
 AdresseAppartement AdressesAppartement::pour(const QSqlRecord& personne) {
     if (const std::optional<AdresseAppartement> propre = adressePersonne(personne))
         return *propre;
-    const QVariant code = personne.value(QStringLiteral("Etablissement"));
-    const auto connue = m_etablissements.constFind(code.toString());
+    if (!m_lus) {
+        // Every establishment in one reading: a run meets most of them.
+        QSqlQuery e = Sql::executer(m_db, QStringLiteral("SELECT * FROM Etablissement"));
+        while (Sql::suivant(e)) {
+            const QSqlRecord etablissement = e.record();
+            m_etablissements.insert(
+                etablissement.value(QStringLiteral("Code établissement")).toString(),
+                adresseDe(etablissement));
+        }
+        m_lus = true;
+    }
+    const auto connue =
+        m_etablissements.constFind(personne.value(QStringLiteral("Etablissement")).toString());
     if (connue != m_etablissements.cend())
         return *connue;
-    return *m_etablissements.insert(code.toString(), adresseEtablissement(m_db, personne));
+    // A code written otherwise than the establishment's (or none): the
+    // engine's own comparison decides, and names the person when none.
+    return adresseEtablissement(m_db, personne);
 }
 
 } // namespace Facturation

@@ -21,8 +21,8 @@ struct AdresseAppartement {
 // Throws LogeraError when the establishment is needed and does not exist.
 AdresseAppartement adresseAppartement(const QSqlDatabase& db, const QSqlRecord& personne);
 
-// The same, remembering each establishment's address once read: for a run
-// over many persons.
+// The same, every establishment's address read once: for a run over many
+// persons.
 class AdressesAppartement {
 public:
     explicit AdressesAppartement(const QSqlDatabase& db) : m_db(db) {}
@@ -30,6 +30,7 @@ public:
 
 private:
     QSqlDatabase m_db;
+    bool m_lus = false; // the establishments read
     QHash<QString, AdresseAppartement> m_etablissements;
 };
 

@@ -98,12 +98,12 @@ struct LigneCharges {
 // Provision, services consumed or, on the last invoice of the occupancy,
 // regularisation of the services against the advances paid.
 LigneCharges ligneCharges(Declarations::PrestationsReelles& prestationsReelles,
-                          const QSqlRecord& personne, const QSqlRecord& constantes, bool derniere,
-                          float provision) {
+                          const QSqlRecord& personne, const QVariant& libelle, bool derniere,
+                          bool regularisationFacture, bool facturerPrestation, float provision) {
     const qint32 code = personne.value(QStringLiteral("Code personnel")).toInt();
     LigneCharges l;
-    l.libelle = constantes.value(QStringLiteral("Libelle charge"));
-    if (derniere && booleen(constantes, "Regularisation_facture")) {
+    l.libelle = libelle;
+    if (derniere && regularisationFacture) {
         const Session& session = Session::courante();
         // The difference of the two amounts the wording prints.
         const double prestations = centimes(static_cast<double>(prestationsReelles.de(code)));
@@ -111,7 +111,7 @@ LigneCharges ligneCharges(Declarations::PrestationsReelles& prestationsReelles,
         l.libelle = DebutRegularisation + session.formatMonnaie(prestations) +
                     QStringLiteral(" - Montant provisionné : ") + session.formatMonnaie(avances);
         l.montant = centimes(prestations - avances);
-    } else if (booleen(constantes, "Facturer_prestation")) {
+    } else if (facturerPrestation) {
         const double prestations = static_cast<double>(prestationsReelles.de(code));
         // Within the occupancy a half cent goes up.
         l.montant = centimes(derniere ? prestations : prestations + 0.001);
@@ -145,7 +145,18 @@ int anneeFacturee(const QSqlRecord& constantes) {
 }
 
 FacturationLoyer::FacturationLoyer(const QSqlDatabase& db, const QDate& dateFacture)
-    : m_db(db), m_dateFacture(dateFacture), m_adresses(db), m_prestations(db) {
+    : m_db(db), m_dateFacture(dateFacture),
+      m_insertion(
+          db,
+          QStringLiteral(
+              "INSERT INTO [Factures loyer] ([Numero facture], [Date facture], [Numero "
+              "personnel], Loyer, Loyer_garage, Debut, fin, Mois, Date_limite_paiement, "
+              "ligne_libre_loyer, [Montant libre], [libelle libre], [Libelle charge], [Montant "
+              "charge], [Libelle chauffage], [Montant chauffage], Solde, Total, [Loyer lettre], "
+              "Adresse_appartement, Adresse_appartement_complement, Adresse_appartement_cp, "
+              "Adresse_appartement_ville) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+              "?, ?, ?, ?, ?, ?, ?)")),
+      m_adresses(db), m_prestations(db) {
     m_constantes = premiereLigne(Sql::executer(db, QStringLiteral("SELECT * FROM Constantes")));
     if (m_constantes.isEmpty())
         throw LogeraError(ErreurAucunEnregistrement,
@@ -157,15 +168,9 @@ FacturationLoyer::FacturationLoyer(const QSqlDatabase& db, const QDate& dateFact
     m_dateLimite = Facturation::dateLimitePaiement(
         dateFacture, dateFixe,
         Facturation::limitePaiement(dateFixe, nombre(m_constantes, "Limite paiement")));
-    m_insertion = Sql::preparer(
-        db,
-        QStringLiteral(
-            "INSERT INTO [Factures loyer] ([Numero facture], [Date facture], [Numero personnel], "
-            "Loyer, Loyer_garage, Debut, fin, Mois, Date_limite_paiement, ligne_libre_loyer, "
-            "[Montant libre], [libelle libre], [Libelle charge], [Montant charge], [Libelle "
-            "chauffage], [Montant chauffage], Solde, Total, [Loyer lettre], Adresse_appartement, "
-            "Adresse_appartement_complement, Adresse_appartement_cp, Adresse_appartement_ville) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    m_regularisation = booleen(m_constantes, "Regularisation_facture");
+    m_facturerPrestation = booleen(m_constantes, "Facturer_prestation");
+    m_chauffageDissocie = booleen(m_constantes, "Chauffage_dissocie_provisions");
 }
 
 LigneFactureLoyer FacturationLoyer::entete(const QSqlRecord& p, const Facturation::Periode& periode,
@@ -243,13 +248,14 @@ LigneFactureLoyer FacturationLoyer::calculer(const QSqlRecord& p, int indicePeri
     const QDate finOccupation = ValeursBase::date(p.value(QStringLiteral("Fin")));
     const bool derniere = finOccupation <= periode.fin;
     // The provision is read only where the line is the provision.
-    const bool provisionFacturee = !(derniere && booleen(m_constantes, "Regularisation_facture")) &&
-                                   !booleen(m_constantes, "Facturer_prestation");
+    const bool provisionFacturee = !(derniere && m_regularisation) && !m_facturerPrestation;
     const float provision =
         provisionFacturee
             ? prorata(requis(p, "Charge", ValeurManquante::Accord::Feminin), n, joursPeriode)
             : 0.0f;
-    const LigneCharges charges = ligneCharges(m_prestations, p, m_constantes, derniere, provision);
+    const LigneCharges charges =
+        ligneCharges(m_prestations, p, m_constantes.value(QStringLiteral("Libelle charge")),
+                     derniere, m_regularisation, m_facturerPrestation, provision);
     l.libelleCharge = charges.libelle;
     l.montantCharge = charges.montant;
     // The annual price of the radiators, for one period of the interval.
@@ -257,7 +263,7 @@ LigneFactureLoyer FacturationLoyer::calculer(const QSqlRecord& p, int indicePeri
         prorata(nombre(m_constantes, "Tarif chauffage") * nombre(p, "Radiateur") /
                     Facturation::nombrePeriodes(m_intervalle),
                 n, joursPeriode);
-    if (booleen(m_constantes, "Chauffage_dissocie_provisions")) {
+    if (m_chauffageDissocie) {
         reglageRequis(m_constantes, "Tarif chauffage", QStringLiteral("Le tarif du chauffage"));
         l.libelleChauffage = QStringLiteral("Chauffage");
         l.montantChauffage = static_cast<double>(chauffage);
@@ -277,7 +283,7 @@ FacturationLoyer::calculerIndividuelle(const QSqlRecord& p, int mois, double loy
     l.garage = nombre(p, "Loyer_garage");
     l.montantCharge = requis(p, "Charge", ValeurManquante::Accord::Feminin);
     // One month of the radiators' annual price, whatever the interval.
-    if (booleen(m_constantes, "Chauffage_dissocie_provisions")) {
+    if (m_chauffageDissocie) {
         l.libelleChauffage = QStringLiteral("Chauffage");
         l.montantChauffage = static_cast<double>(
             static_cast<float>(reglageRequis(m_constantes, "Tarif chauffage",
@@ -314,10 +320,7 @@ qint64 FacturationLoyer::ecrire(const LigneFactureLoyer& l) {
         l.adresse.codePostal,
         l.adresse.ville,
     };
-    for (int i = 0; i < valeurs.size(); ++i)
-        Sql::lier(m_insertion, i, valeurs[i]);
-    Sql::executerPrepare(m_insertion);
-    return m_insertion.lastInsertId().toLongLong();
+    return m_insertion.inserer(valeurs);
 }
 
 std::optional<qint64> creerFactureLoyer(const QSqlDatabase& db, qint32 codePersonnel,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "benefits/recalcul.h"
+#include "db/instructionrepetee.h"
 
 #include "adresseappartement.h"
 #include "periodes.h"
@@ -99,7 +100,11 @@ private:
     Facturation::Intervalle m_intervalle = Facturation::Intervalle::Mensuel;
     QDate m_dateFacture;
     QDate m_dateLimite;
-    QSqlQuery m_insertion;
+    // The settings each invoice looks at, read once.
+    bool m_regularisation = false;     // the last invoice regularises the charges
+    bool m_facturerPrestation = false; // the charges are the services consumed
+    bool m_chauffageDissocie = false;  // the heating is a line of its own
+    InstructionRepetee m_insertion;
     mutable Facturation::AdressesAppartement m_adresses;
     mutable Declarations::PrestationsReelles m_prestations;
 };

@@ -10,6 +10,7 @@
 #include "common/moneyformat.h"
 #include "common/session.h"
 #include "db/dbvalues.h"
+#include "db/instructionrepetee.h"
 #include "db/sql.h"
 #include "db/transaction.h"
 
@@ -41,13 +42,10 @@ QString condition(const Facturation::Periode& p) {
              p.fin.toString(QStringLiteral("MM/dd/yyyy")));
 }
 
-QSqlQuery preparerInsertion(const QSqlDatabase& db) {
-    return Sql::preparer(
-        db, QStringLiteral("INSERT INTO [Factures chauffage] ([Numero facture], [Date facture], "
-                           "[Numero personnel], [Nombre radiateur], [Somme annuelle], Periode, "
-                           "Montant, Debut, Fin, [Montant libre], [libelle libre], [Montant "
-                           "lettre]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-}
+const QString InsertionChauffage = QStringLiteral(
+    "INSERT INTO [Factures chauffage] ([Numero facture], [Date facture], [Numero personnel], "
+    "[Nombre radiateur], [Somme annuelle], Periode, Montant, Debut, Fin, [Montant libre], "
+    "[libelle libre], [Montant lettre]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 
 // An empty heating price would bill nothing: no invoice is made.
 void tarifRequis(const ReglagesChauffage& r) {
@@ -59,8 +57,8 @@ void tarifRequis(const ReglagesChauffage& r) {
 
 // Computes and stores one person's invoice; gives its key. Each amount is
 // stored to the cent and the words are those of their sum.
-qint64 ecrire(QSqlQuery& insertion, const ReglagesChauffage& r, const QSqlRecord& p, int indice,
-              const QString& numero, const Facturation::Proprietes_facture& options,
+qint64 ecrire(InstructionRepetee& insertion, const ReglagesChauffage& r, const QSqlRecord& p,
+              int indice, const QString& numero, const Facturation::Proprietes_facture& options,
               const QDate& dateFacture, bool parQuinzaine) {
     const double radiateurs = nombre(p, QStringLiteral("Radiateur"));
     MontantChauffage m =
@@ -85,10 +83,7 @@ qint64 ecrire(QSqlQuery& insertion, const ReglagesChauffage& r, const QSqlRecord
         montantEnLettres(arrondiPair(libre.montant + m.montant, 2),
                          Session::courante().Symbole_monnaie),
     };
-    for (int i = 0; i < valeurs.size(); ++i)
-        Sql::lier(insertion, i, valeurs[i]);
-    Sql::executerPrepare(insertion);
-    return insertion.lastInsertId().toLongLong();
+    return insertion.inserer(valeurs);
 }
 
 } // namespace
@@ -179,7 +174,7 @@ int genererFacturesChauffage(const QSqlDatabase& db, int indicePeriode,
         return 0;
     const Facturation::Periode periode = periodeChauffage(r, indicePeriode);
     tarifRequis(r);
-    QSqlQuery insertion;
+    std::optional<InstructionRepetee> insertion;
     return Facturation::genererFactures(
         db, options, [&] { return personnesAChauffer(db, indicePeriode); },
         [&](int total) {
@@ -189,7 +184,7 @@ int genererFacturesChauffage(const QSqlDatabase& db, int indicePeriode,
             Facturation::verifierNumerosManuels(db, QStringLiteral("[Factures chauffage]"), options,
                                                 Facturation::FamilleFacture::Chauffage,
                                                 indicePeriode, total);
-            insertion = preparerInsertion(db);
+            insertion.emplace(db, InsertionChauffage);
         },
         [&] {
             return Sql::executer(db, QStringLiteral("Select [Code personnel], Nom, Prénom, Début, "
@@ -198,7 +193,7 @@ int genererFacturesChauffage(const QSqlDatabase& db, int indicePeriode,
                                          QStringLiteral(" ORDER BY [Code personnel]"));
         },
         [&](const QSqlRecord& p, int rang) {
-            ecrire(insertion, r, p, indicePeriode,
+            ecrire(*insertion, r, p, indicePeriode,
                    Facturation::numeroGeneration(options, Facturation::FamilleFacture::Chauffage,
                                                  indicePeriode, rang),
                    options, dateFacture, r.parQuinzaine);
@@ -229,7 +224,7 @@ qint64 creerFactureChauffageIndividuelle(const QSqlDatabase& db, qint32 codePers
         throw LogeraError(
             ErreurAucunEnregistrement,
             QStringLiteral("Aucune personne ne porte le code %1.").arg(codePersonnel));
-    QSqlQuery insertion = preparerInsertion(db);
+    InstructionRepetee insertion(db, InsertionChauffage);
     const qint64 cle =
         ecrire(insertion, r, personne.record(), indicePeriode,
                Facturation::numeroIndividuel(db, options, Facturation::FamilleFacture::Chauffage,

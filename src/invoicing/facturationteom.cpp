@@ -9,6 +9,7 @@
 #include "common/moneyformat.h"
 #include "common/session.h"
 #include "db/dbvalues.h"
+#include "db/instructionrepetee.h"
 #include "db/sql.h"
 #include "db/transaction.h"
 
@@ -46,11 +47,11 @@ class FacturationTeom {
 public:
     FacturationTeom(const QSqlDatabase& db, const QDate& dateFacture)
         : m_dateFacture(dateFacture),
-          m_insertion(Sql::preparer(
+          m_insertion(
               db, QStringLiteral("INSERT INTO [Factures TEOM] ([Numero facture], [Date facture], "
                                  "[Numero personnel], VLB, [Taux TEOM], [Taux frais de role], "
                                  "[Montant TEOM], [Montant libre], [libelle libre], [Montant "
-                                 "TEOM lettre]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
+                                 "TEOM lettre]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")) {
         QSqlQuery c = Sql::executer(db, QStringLiteral("Select * from constantes"));
         if (!Sql::suivant(c))
             throw LogeraError(ErreurAucunEnregistrement,
@@ -95,15 +96,12 @@ public:
             libre.libelle.isNull() ? QStringLiteral("") : libre.libelle, // "" rather than Null
             enLettres(libre.montant + montant),
         };
-        for (int i = 0; i < valeurs.size(); ++i)
-            Sql::lier(m_insertion, i, valeurs[i]);
-        Sql::executerPrepare(m_insertion);
-        return m_insertion.lastInsertId().toLongLong();
+        return m_insertion.inserer(valeurs);
     }
 
 private:
     QDate m_dateFacture;
-    QSqlQuery m_insertion;
+    InstructionRepetee m_insertion;
     double m_tauxTeom = 0;
     double m_tauxFraisRole = 0;
 };
