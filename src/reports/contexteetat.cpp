@@ -90,6 +90,15 @@ mu::data totaux(const LignesEtat& l, const QList<const QVariantList*>& lignes) {
     return objet;
 }
 
+// A new list under `nom` in `objet`, to be filled where it stands. The
+// library copies whatever it is given; a report's records are the bulk of
+// its data, and are copied this way once only (a year of invoices would
+// otherwise be held three times over).
+mu::data& nouvelleListe(mu::data& objet, const std::string& nom) {
+    objet.set(nom, mu::data(mu::data::type::list));
+    return const_cast<mu::data&>(*objet.get(nom));
+}
+
 mu::data liste(const LignesEtat& l, const QList<const QVariantList*>& lignes) {
     mu::data r(mu::data::type::list);
     for (const QVariantList* valeurs : lignes)
@@ -107,30 +116,31 @@ DetailParLien detailParLien(const DetailEtat& detail) {
     return r;
 }
 
-// The records, each with its sub-report's records when there is one.
-mu::data listeAvecDetail(const LignesEtat& l, const QList<const QVariantList*>& lignes,
-                         const DetailEtat* detail, const DetailParLien& parLien) {
-    mu::data r = liste(l, lignes);
-    if (!detail)
-        return r;
-    mu::data avecDetail(mu::data::type::list);
-    for (qsizetype i = 0; i < lignes.size(); ++i) {
-        mu::data objet = r.list_value()[static_cast<size_t>(i)];
-        const QList<const QVariantList*> sous =
-            parLien.value((*lignes[i])[detail->lienPrincipal].toString());
-        objet.set("avec_detail", mu::data(!sous.isEmpty()));
-        objet.set("detail", sous.isEmpty() ? mu::data(false) : liste(detail->lignes, sous));
-        objet.set("detail_totaux", totaux(detail->lignes, sous));
-        avecDetail.push_back(objet);
+// The records, each with its sub-report's records when there is one, as
+// the list `nom` of `objet`.
+void poserLignes(mu::data& objet, const std::string& nom, const LignesEtat& l,
+                 const QList<const QVariantList*>& lignes, const DetailEtat* detail,
+                 const DetailParLien& parLien) {
+    mu::data& r = nouvelleListe(objet, nom);
+    for (const QVariantList* valeurs : lignes) {
+        mu::data enregistrement = ligne(l, *valeurs, r.list_value().empty());
+        if (detail) {
+            const QList<const QVariantList*> sous =
+                parLien.value((*valeurs)[detail->lienPrincipal].toString());
+            enregistrement.set("avec_detail", mu::data(!sous.isEmpty()));
+            enregistrement.set("detail",
+                               sous.isEmpty() ? mu::data(false) : liste(detail->lignes, sous));
+            enregistrement.set("detail_totaux", totaux(detail->lignes, sous));
+        }
+        r.push_back(enregistrement);
     }
-    return avecDetail;
 }
 
 // Groups in the order the program sorts texts (case and accents aside),
 // each keeping the source's order of its records.
-mu::data groupes(const LignesEtat& l, const QStringList& colonnes,
-                 const QList<const QVariantList*>& toutes, const DetailEtat* detail,
-                 const DetailParLien& parLien) {
+void poserGroupes(mu::data& objet, const LignesEtat& l, const QStringList& colonnes,
+                  const QList<const QVariantList*>& toutes, const DetailEtat* detail,
+                  const DetailParLien& parLien) {
     QList<qsizetype> indices;
     for (const QString& colonne : colonnes) {
         indices << indiceColonne(l, colonne);
@@ -155,18 +165,17 @@ mu::data groupes(const LignesEtat& l, const QStringList& colonnes,
             cle << (*valeurs)[i].toString();
         parCle[cle] << valeurs;
     }
-    mu::data r(mu::data::type::list);
+    mu::data& r = nouvelleListe(objet, "groupes");
     std::size_t rang = 0;
     for (const auto& [cle, lignes] : parCle) {
         mu::data g;
         g.set("cle", texte(cle.join(u' ').trimmed()));
         g.set("premier", mu::data(r.list_value().empty()));
         g.set("dernier", mu::data(++rang == parCle.size()));
-        g.set("lignes", listeAvecDetail(l, lignes, detail, parLien));
+        poserLignes(g, "lignes", l, lignes, detail, parLien);
         g.set("totaux", totaux(l, lignes));
         r.push_back(g);
     }
-    return r;
 }
 
 // true and false as booleans, 'texte' or "texte" without the quotes.
@@ -206,14 +215,14 @@ mu::data contexte(const LignesEtat& lignes, const ParametresContexte& parametres
     d.set("nombre_lignes", u8(QString::number(lignes.lignes.size())));
     const DetailParLien parLien =
         parametres.detail ? detailParLien(*parametres.detail) : DetailParLien{};
-    d.set("lignes", listeAvecDetail(lignes, toutes, parametres.detail, parLien));
+    poserLignes(d, "lignes", lignes, toutes, parametres.detail, parLien);
     const mu::data totauxDocument = totaux(lignes, toutes);
     d.set("totaux", totauxDocument);
     // The same, reachable from inside a group (whose own "totaux" hide the
     // document's).
     d.set("totaux_generaux", totauxDocument);
     if (!parametres.groupe.isEmpty())
-        d.set("groupes", groupes(lignes, parametres.groupe, toutes, parametres.detail, parLien));
+        poserGroupes(d, lignes, parametres.groupe, toutes, parametres.detail, parLien);
     return d;
 }
 

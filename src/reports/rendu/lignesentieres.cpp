@@ -131,31 +131,31 @@ QString couper(const QString& html, const LigneCoupee& coupee) {
 }
 
 std::unique_ptr<QTextDocument> disposer(const QString& html, const QSizeF& page,
-                                        QPagedPaintDevice& appareil, const QFont& police) {
+                                        QPaintDevice& appareil, const QFont& police) {
     auto texte = std::make_unique<QTextDocument>();
     texte->documentLayout()->setPaintDevice(&appareil);
     texte->setDefaultFont(police);
     texte->setDocumentMargin(0);
-    texte->setHtml(html);
+    // The page size first: set after the text, it would lay it all out again.
     texte->setPageSize(page);
+    texte->setHtml(html);
     return texte;
 }
 
 } // namespace
 
-std::unique_ptr<QTextDocument> mettreEnPages(const QString& html, const QSizeF& page,
-                                             QPagedPaintDevice& appareil, const QFont& police) {
-    QString source = html;
-    std::unique_ptr<QTextDocument> texte = disposer(source, page, appareil, police);
+std::unique_ptr<QTextDocument> mettreEnPages(QString& html, const QSizeF& page,
+                                             QPaintDevice& appareil, const QFont& police) {
+    std::unique_ptr<QTextDocument> texte = disposer(html, page, appareil, police);
     for (int reprise = 0; reprise < ReprisesMax; ++reprise) {
         const std::optional<LigneCoupee> coupee = premiereLigneCoupee(*texte, page.height());
         if (!coupee)
             break;
-        const QString suite = couper(source, *coupee);
+        QString suite = couper(html, *coupee);
         if (suite.isEmpty())
             break;
-        source = suite;
-        texte = disposer(source, page, appareil, police);
+        html = std::move(suite);
+        texte = disposer(html, page, appareil, police);
     }
     return texte;
 }

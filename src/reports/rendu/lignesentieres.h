@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QPagedPaintDevice>
+#include <QPaintDevice>
 #include <QSizeF>
 #include <QString>
 #include <QTextDocument>
@@ -14,8 +14,9 @@
 namespace Etats {
 
 // The document laid out at the device's resolution on pages of `page`,
-// with `police` as its default font.
-std::unique_ptr<QTextDocument> mettreEnPages(const QString& html, const QSizeF& page,
-                                             QPagedPaintDevice& appareil, const QFont& police);
+// with `police` as its default font. `html` becomes the text laid out, its
+// rows moved to their pages, so that laying it out again needs no moving.
+std::unique_ptr<QTextDocument> mettreEnPages(QString& html, const QSizeF& page,
+                                             QPaintDevice& appareil, const QFont& police);
 
 } // namespace Etats

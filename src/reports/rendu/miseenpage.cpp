@@ -3,7 +3,7 @@
 #include "common/causesysteme.h"
 #include "common/logeraerror.h"
 #include "reports/partiesdocument.h"
-#include "reports/rendu/lignesentieres.h"
+#include "reports/rendu/partiesdisposees.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
@@ -14,7 +14,6 @@
 #include <QSaveFile>
 #include <QTextDocument>
 #include <memory>
-#include <vector>
 
 namespace Etats {
 
@@ -57,12 +56,8 @@ int dessiner(const DocumentEtat& document, QPagedPaintDevice& appareil,
     const QSizeF page(zone.width(), zone.height() - pied);
     QFont police(Police);
     police.setPointSizeF(10);
-    std::vector<std::unique_ptr<QTextDocument>> parties;
-    int pages = 0;
-    for (const QString& html : partiesDocument(document.html)) {
-        parties.push_back(mettreEnPages(html, page, appareil, police));
-        pages += parties.back()->pageCount();
-    }
+    PartiesDisposees parties(partiesDocument(document.html), appareil, page, police);
+    const int pages = parties.pages();
 
     QPainter p(&appareil);
     if (!p.isActive())
@@ -70,7 +65,8 @@ int dessiner(const DocumentEtat& document, QPagedPaintDevice& appareil,
             NumeroErreur::Generique,
             QStringLiteral("Impossible de dessiner l'état « %1 ».").arg(document.titre));
     int numero = 0;
-    for (const auto& texte : parties) {
+    for (int partie = 0; partie < parties.nombre(); ++partie) {
+        const std::unique_ptr<QTextDocument> texte = parties.suivante();
         for (int i = 0; i < texte->pageCount(); ++i) {
             if (numero > 0)
                 appareil.newPage();

@@ -1,0 +1,86 @@
+#include "partiesdisposees.h"
+
+#include "reports/rendu/lignesentieres.h"
+
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+
+namespace Etats {
+
+PartiesDisposees::PartiesDisposees(const QStringList& parties, const QPaintDevice& appareil,
+                                   const QSizeF& page, const QFont& police,
+                                   const Progression& progression, qsizetype texteGarde)
+    : m_parties(parties.cbegin(), parties.cend()), m_mesures(appareil), m_page(page),
+      m_police(police), m_gardees(m_parties.size()) {
+    compter(progression, texteGarde);
+}
+
+std::unique_ptr<QTextDocument> PartiesDisposees::disposer(int i) {
+    return mettreEnPages(m_parties[static_cast<std::size_t>(i)], m_page, m_mesures, m_police);
+}
+
+// The calling thread takes the parts from the first on, keeping them while
+// their text stays within the bound; the other cores take them from the
+// last back, until the two meet.
+void PartiesDisposees::compter(const Progression& progression, qsizetype texteGarde) {
+    std::vector<int> pages(m_parties.size());
+    std::mutex verrou;
+    int premiere = 0;
+    int derniere = nombre() - 1;
+    int faites = 0;
+    std::exception_ptr echec;
+    const auto prendre = [&](bool depuisLeDebut) {
+        std::lock_guard garde(verrou);
+        if (premiere > derniere || echec)
+            return -1;
+        return depuisLeDebut ? premiere++ : derniere--;
+    };
+    const auto travailler = [&](bool appelant) {
+        qsizetype texteLu = 0;
+        for (int i = prendre(appelant); i >= 0; i = prendre(appelant)) {
+            try {
+                std::unique_ptr<QTextDocument> texte = disposer(i);
+                pages[static_cast<std::size_t>(i)] = texte->pageCount();
+                texteLu += m_parties[static_cast<std::size_t>(i)].size();
+                if (appelant && (i == 0 || texteLu <= texteGarde))
+                    m_gardees[static_cast<std::size_t>(i)] = std::move(texte);
+            } catch (...) {
+                std::lock_guard garde(verrou);
+                if (!echec)
+                    echec = std::current_exception();
+            }
+            int n = 0;
+            {
+                std::lock_guard garde(verrou);
+                n = ++faites;
+            }
+            if (appelant && progression)
+                progression(n, nombre());
+        }
+    };
+    std::vector<std::unique_ptr<QThread>> aides;
+    const int autres = std::min(QThread::idealThreadCount(), nombre()) - 1;
+    for (int k = 0; k < autres; ++k) {
+        aides.emplace_back(QThread::create(travailler, false));
+        aides.back()->start();
+    }
+    travailler(true);
+    for (const auto& aide : aides)
+        aide->wait();
+    if (echec)
+        std::rethrow_exception(echec);
+    for (const int n : pages)
+        m_total += n;
+}
+
+std::unique_ptr<QTextDocument> PartiesDisposees::suivante() {
+    const int i = m_prochaine++;
+    if (auto& gardee = m_gardees[static_cast<std::size_t>(i)])
+        return std::move(gardee);
+    return disposer(i);
+}
+
+} // namespace Etats
