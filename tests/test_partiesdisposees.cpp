@@ -6,12 +6,21 @@
 
 namespace {
 
-// A part of `lignes` rows of a table, each of two short lines.
-QString partie(int lignes) {
-    QString html = QStringLiteral("<html><body><table><thead><tr><th>Nom</th></tr></thead>");
-    for (int i = 0; i < lignes; ++i)
-        html += QStringLiteral("<tr><td>Ligne %1<br>suite</td></tr>").arg(i);
-    return html + QStringLiteral("</table></body></html>");
+// A document of one table per number, each of that many rows of two short
+// lines, each table on a new page.
+QString document(std::initializer_list<int> tables) {
+    QString html = QStringLiteral("<html><body>");
+    bool premiere = true;
+    for (const int lignes : tables) {
+        html += premiere ? QStringLiteral("<table>")
+                         : QStringLiteral("<table style=\"page-break-before: always\">");
+        premiere = false;
+        html += QStringLiteral("<thead><tr><th>Nom</th></tr></thead>");
+        for (int i = 0; i < lignes; ++i)
+            html += QStringLiteral("<tr><td>Ligne %1<br>suite</td></tr>").arg(i);
+        html += QStringLiteral("</table>");
+    }
+    return html + QStringLiteral("</body></html>");
 }
 
 struct Parcours {
@@ -20,14 +29,14 @@ struct Parcours {
     QStringList textes;
 };
 
-Parcours parcourir(const QStringList& parties, qsizetype texteGarde) {
+Parcours parcourir(const QString& html, qsizetype texteGarde) {
     QBuffer tampon;
     tampon.open(QIODevice::WriteOnly);
     QPdfWriter pdf(&tampon);
     pdf.setResolution(300);
     const QSizeF page(pdf.width(), 1200);
-    Etats::PartiesDisposees disposees(parties, pdf, page, QFont(QStringLiteral("DejaVu Sans"), 10),
-                                      {}, texteGarde);
+    Etats::PartiesDisposees disposees(html, pdf, page, QFont(QStringLiteral("DejaVu Sans"), 10), {},
+                                      texteGarde);
     Parcours r;
     r.pages = disposees.pages();
     for (int i = 0; i < disposees.nombre(); ++i) {
@@ -42,17 +51,17 @@ Parcours parcourir(const QStringList& parties, qsizetype texteGarde) {
 // kept from the count or laid out again; a part that spans pages keeps its
 // rows whole there too.
 TEST(PartiesDisposees, LesPartiesGardeesOuRefaitesDonnentLesMemesPages) {
-    const QStringList parties = {partie(2), partie(60), partie(1), partie(45), partie(3)};
-    const Parcours toutesGardees = parcourir(parties, 1'000'000'000);
-    ASSERT_EQ(toutesGardees.pagesParPartie.size(), parties.size());
+    const QString html = document({2, 60, 1, 45, 3});
+    const Parcours toutesGardees = parcourir(html, 1'000'000'000);
+    ASSERT_EQ(toutesGardees.pagesParPartie.size(), 5);
     EXPECT_GT(toutesGardees.pagesParPartie[1], 1);
     EXPECT_GT(toutesGardees.pagesParPartie[3], 1);
     int somme = 0;
     for (const int n : toutesGardees.pagesParPartie)
         somme += n;
     EXPECT_EQ(toutesGardees.pages, somme);
-    for (const qsizetype garde : {qsizetype(0), parties[0].size() + parties[1].size()}) {
-        const Parcours refaites = parcourir(parties, garde);
+    for (const qsizetype garde : {qsizetype(0), html.size() / 2}) {
+        const Parcours refaites = parcourir(html, garde);
         EXPECT_EQ(refaites.pages, toutesGardees.pages) << garde;
         EXPECT_EQ(refaites.pagesParPartie, toutesGardees.pagesParPartie) << garde;
         EXPECT_EQ(refaites.textes, toutesGardees.textes) << garde;
@@ -60,10 +69,10 @@ TEST(PartiesDisposees, LesPartiesGardeesOuRefaitesDonnentLesMemesPages) {
     EXPECT_TRUE(toutesGardees.textes[3].contains(QStringLiteral("Ligne 44")));
 }
 
-TEST(PartiesDisposees, UnDocumentSansPartie) {
-    const Parcours vide = parcourir({}, 0);
-    EXPECT_EQ(vide.pages, 0);
-    EXPECT_TRUE(vide.pagesParPartie.isEmpty());
+TEST(PartiesDisposees, UnDocumentVideFaitUnePage) {
+    const Parcours vide = parcourir(QStringLiteral("<html><body></body></html>"), 0);
+    EXPECT_EQ(vide.pages, 1);
+    EXPECT_EQ(vide.pagesParPartie, QList<int>{1});
 }
 
 } // namespace

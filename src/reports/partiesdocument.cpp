@@ -23,7 +23,7 @@ const QRegularExpression& sautDePage() {
 
 } // namespace
 
-QStringList partiesDocument(const QString& html) {
+DecoupageParties::DecoupageParties(const QString& html) : m_html(html) {
     static const QRegularExpression ouvertureCorps(QStringLiteral(R"(<body\b[^>]*>)"),
                                                    QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression balise(
@@ -31,38 +31,54 @@ QStringList partiesDocument(const QString& html) {
         QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch corps = ouvertureCorps.match(html);
     const qsizetype fermeture = html.lastIndexOf(QStringLiteral("</body"), -1, Qt::CaseInsensitive);
-    if (!corps.hasMatch() || fermeture < corps.capturedEnd())
-        return {html};
-    const QString tete = html.left(corps.capturedEnd());
-    const QString fin = html.mid(fermeture);
-    const QString contenu = html.mid(corps.capturedEnd(), fermeture - corps.capturedEnd());
+    if (!corps.hasMatch() || fermeture < corps.capturedEnd()) {
+        // Not a document with a body: one part, the whole text.
+        m_finTete = 0;
+        m_fermeture = html.size();
+        m_tranches = {{0, html.size()}};
+        return;
+    }
+    m_finTete = corps.capturedEnd();
+    m_fermeture = fermeture;
+    const QStringView contenu = QStringView(html).mid(m_finTete, fermeture - m_finTete);
 
     QList<qsizetype> debuts{0};
     int profondeur = 0;
     for (auto it = balise.globalMatch(contenu); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        if (m.captured(2).isEmpty())
+        if (m.capturedView(2).isEmpty())
             continue; // a comment
-        if (!m.captured(1).isEmpty()) {
+        if (!m.capturedView(1).isEmpty()) {
             profondeur = std::max(0, profondeur - 1);
             continue;
         }
-        if (profondeur == 0 && m.capturedStart() > 0 && m.captured(3).contains(sautDePage()))
+        if (profondeur == 0 && m.capturedStart() > 0 && m.capturedView(3).contains(sautDePage()))
             debuts << m.capturedStart();
-        if (!estVide(m.captured(2)) && !m.captured(3).endsWith(u'/'))
+        if (!estVide(m.captured(2)) && !m.capturedView(3).endsWith(u'/'))
             ++profondeur;
     }
     debuts << contenu.size();
+    for (qsizetype i = 0; i + 1 < debuts.size(); ++i)
+        m_tranches.append({m_finTete + debuts[i], m_finTete + debuts[i + 1]});
+}
 
-    QStringList parties;
-    for (qsizetype i = 0; i + 1 < debuts.size(); ++i) {
-        QString partie = contenu.mid(debuts[i], debuts[i + 1] - debuts[i]);
-        if (i > 0) {
-            const qsizetype finBalise = partie.indexOf(u'>');
-            partie = partie.left(finBalise).remove(sautDePage()) + partie.mid(finBalise);
-        }
-        parties << tete + partie + fin;
+QString DecoupageParties::partie(int i) const {
+    const auto [debut, fin] = m_tranches[i];
+    QString partie = m_html.mid(debut, fin - debut);
+    if (m_finTete == 0 && m_fermeture == m_html.size())
+        return partie;
+    if (i > 0) {
+        const qsizetype finBalise = partie.indexOf(u'>');
+        partie = partie.left(finBalise).remove(sautDePage()) + partie.mid(finBalise);
     }
+    return m_html.left(m_finTete) + partie + m_html.mid(m_fermeture);
+}
+
+QStringList partiesDocument(const QString& html) {
+    const DecoupageParties decoupage(html);
+    QStringList parties;
+    for (int i = 0; i < decoupage.nombre(); ++i)
+        parties << decoupage.partie(i);
     return parties;
 }
 

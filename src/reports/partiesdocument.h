@@ -14,4 +14,19 @@ namespace Etats {
 
 QStringList partiesDocument(const QString& html);
 
+// The same cut, each part's text made only when asked for: a year of
+// invoices is not held twice.
+class DecoupageParties {
+public:
+    explicit DecoupageParties(const QString& html);
+    int nombre() const { return static_cast<int>(m_tranches.size()); }
+    QString partie(int i) const;
+
+private:
+    QString m_html;
+    qsizetype m_finTete = 0;                           // where the body's content begins
+    qsizetype m_fermeture = 0;                         // where the closing tags begin
+    QList<std::pair<qsizetype, qsizetype>> m_tranches; // each part's content
+};
+
 } // namespace Etats

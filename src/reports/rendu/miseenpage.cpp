@@ -2,7 +2,6 @@
 
 #include "common/causesysteme.h"
 #include "common/logeraerror.h"
-#include "reports/partiesdocument.h"
 #include "reports/rendu/partiesdisposees.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -56,7 +55,7 @@ int dessiner(const DocumentEtat& document, QPagedPaintDevice& appareil,
     const QSizeF page(zone.width(), zone.height() - pied);
     QFont police(Police);
     police.setPointSizeF(10);
-    PartiesDisposees parties(partiesDocument(document.html), appareil, page, police);
+    PartiesDisposees parties(document.html, appareil, page, police);
     const int pages = parties.pages();
 
     QPainter p(&appareil);

@@ -10,23 +10,34 @@
 
 namespace Etats {
 
-PartiesDisposees::PartiesDisposees(const QStringList& parties, const QPaintDevice& appareil,
+PartiesDisposees::PartiesDisposees(const QString& html, const QPaintDevice& appareil,
                                    const QSizeF& page, const QFont& police,
                                    const Progression& progression, qsizetype texteGarde)
-    : m_parties(parties.cbegin(), parties.cend()), m_mesures(appareil), m_page(page),
-      m_police(police), m_gardees(m_parties.size()) {
+    : m_parties(html), m_coupees(static_cast<std::size_t>(m_parties.nombre())), m_mesures(appareil),
+      m_page(page), m_police(police), m_gardees(static_cast<std::size_t>(m_parties.nombre())) {
     compter(progression, texteGarde);
 }
 
-std::unique_ptr<QTextDocument> PartiesDisposees::disposer(int i) {
-    return mettreEnPages(m_parties[static_cast<std::size_t>(i)], m_page, m_mesures, m_police);
+// The part laid out; the first time, its text with any row moved to the
+// next page is kept for the second.
+std::unique_ptr<QTextDocument> PartiesDisposees::disposer(int i, qsizetype* taille) {
+    QString& coupee = m_coupees[static_cast<std::size_t>(i)];
+    QString texte = coupee.isNull() ? m_parties.partie(i) : coupee;
+    const qsizetype avant = texte.size();
+    std::unique_ptr<QTextDocument> r = mettreEnPages(texte, m_page, m_mesures, m_police);
+    // Moving a row only adds to the text.
+    if (texte.size() != avant)
+        coupee = texte;
+    if (taille)
+        *taille = texte.size();
+    return r;
 }
 
 // The calling thread takes the parts from the first on, keeping them while
 // their text stays within the bound; the other cores take them from the
 // last back, until the two meet.
 void PartiesDisposees::compter(const Progression& progression, qsizetype texteGarde) {
-    std::vector<int> pages(m_parties.size());
+    std::vector<int> pages(static_cast<std::size_t>(nombre()));
     std::mutex verrou;
     int premiere = 0;
     int derniere = nombre() - 1;
@@ -42,9 +53,10 @@ void PartiesDisposees::compter(const Progression& progression, qsizetype texteGa
         qsizetype texteLu = 0;
         for (int i = prendre(appelant); i >= 0; i = prendre(appelant)) {
             try {
-                std::unique_ptr<QTextDocument> texte = disposer(i);
+                qsizetype taille = 0;
+                std::unique_ptr<QTextDocument> texte = disposer(i, &taille);
                 pages[static_cast<std::size_t>(i)] = texte->pageCount();
-                texteLu += m_parties[static_cast<std::size_t>(i)].size();
+                texteLu += taille;
                 if (appelant && (i == 0 || texteLu <= texteGarde))
                     m_gardees[static_cast<std::size_t>(i)] = std::move(texte);
             } catch (...) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/partiesdocument.h"
 #include "reports/rendu/mesuresappareil.h"
 
 #include <QFont>
@@ -10,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-// A report's parts (partiesDocument) laid out for drawing, one after the
+// A report's parts (DecoupageParties) laid out for drawing, one after the
 // other, with every part's page count known before the first is drawn.
 //
 // The parts are laid out once on every core to count their pages, then
@@ -33,11 +34,11 @@ public:
     // fifty megabytes for the default.
     static constexpr qsizetype TexteGarde = 1'500'000;
 
-    PartiesDisposees(const QStringList& parties, const QPaintDevice& appareil, const QSizeF& page,
+    PartiesDisposees(const QString& html, const QPaintDevice& appareil, const QSizeF& page,
                      const QFont& police, const Progression& progression = {},
                      qsizetype texteGarde = TexteGarde);
 
-    int nombre() const { return static_cast<int>(m_parties.size()); }
+    int nombre() const { return m_parties.nombre(); }
     int pages() const { return m_total; }
 
     // The next part laid out, in the document's order, on the thread that
@@ -45,10 +46,11 @@ public:
     std::unique_ptr<QTextDocument> suivante();
 
 private:
-    std::unique_ptr<QTextDocument> disposer(int i);
+    std::unique_ptr<QTextDocument> disposer(int i, qsizetype* taille = nullptr);
     void compter(const Progression& progression, qsizetype texteGarde);
 
-    std::vector<QString> m_parties; // each becomes the text laid out
+    DecoupageParties m_parties;
+    std::vector<QString> m_coupees; // the parts whose rows were moved to their pages
     MesuresAppareil m_mesures;
     QSizeF m_page;
     QFont m_police;
