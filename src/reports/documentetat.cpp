@@ -154,9 +154,15 @@ DocumentEtat composer(const QSqlDatabase& db, const DemandeEtat& demande, const 
                                   detail ? &*detail : nullptr, demande.valeurs};
     DocumentEtat document;
     document.titre = d.etat.titre;
-    kainjow::mustache::data donnees = contexte(d.lignes, parametres);
-    ajouterCommuns(donnees, d.modele, dossier);
-    document.html = QString::fromStdString(gabarit.render(donnees));
+    std::string texte;
+    {
+        // The records' data goes as soon as the text is made: the two are
+        // the largest things a long report holds.
+        kainjow::mustache::data donnees = contexte(d.lignes, parametres);
+        ajouterCommuns(donnees, d.modele, dossier);
+        texte = gabarit.render(donnees);
+    }
+    document.html = QString::fromStdString(texte);
     document.paysage = meta(d.modele, QStringLiteral("orientation")) == QLatin1String("paysage");
     return document;
 }
