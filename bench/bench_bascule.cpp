@@ -102,18 +102,6 @@ QSet<qint64> codesPersonnel(const QSqlDatabase& db) {
     return codes;
 }
 
-// Runs `travail` on a connection of its own to `chemin`, closed whatever
-// happens.
-template <typename F> void surFichier(const QString& chemin, const QString& nom, F travail) {
-    try {
-        travail(Connexion::ouvrirFichier(chemin, nom));
-    } catch (...) {
-        Connexion::fermer(nom);
-        throw;
-    }
-    Connexion::fermer(nom);
-}
-
 // The change of year as its floor makes it: each write with the values it
 // stores, read from a copy of `modele` that made it once (the invoices
 // emptied, the leavers' readings and rows deleted by their codes, the
@@ -126,33 +114,34 @@ struct AnneeSuivante {
 
 AnneeSuivante anneeSuivante(const QString& modele, const QDir& dossier) {
     QSet<qint64> avant;
-    surFichier(modele, QStringLiteral("bench_bascule_modele"),
-               [&](const QSqlDatabase& db) { avant = codesPersonnel(db); });
+    Connexion::surFichier(modele, QStringLiteral("bench_bascule_modele"),
+                          [&](const QSqlDatabase& db) { avant = codesPersonnel(db); });
     const QString travail = dossier.filePath(QStringLiteral("lgr.mdb"));
     QFile::copy(modele, travail);
     std::vector<QVariantList> parties;
     QVariantList dates;
     QVariantList constantes;
     QByteArray empreinte;
-    surFichier(travail, QStringLiteral("bench_bascule_lecture"), [&](const QSqlDatabase& db) {
-        Bascule::passerAnneeSuivante(db, Annee);
-        empreinte = PlancherC::empreinte(db);
-        const QSet<qint64> restees = codesPersonnel(db);
-        QList<qint64> codes(avant.begin(), avant.end());
-        std::sort(codes.begin(), codes.end());
-        for (const qint64 code : codes) {
-            if (!restees.contains(code))
-                parties.push_back({code});
-        }
-        QSqlQuery q = Sql::executer(db, QStringLiteral("SELECT DISTINCT [Début], Fin FROM "
-                                                       "Personnel"));
-        if (Sql::suivant(q))
-            dates = {q.value(0), q.value(1)};
-        q = Sql::executer(db, QStringLiteral("SELECT Annee_en_cours, [date limite] FROM "
-                                             "Constantes"));
-        if (Sql::suivant(q))
-            constantes = {q.value(0), q.value(1)};
-    });
+    Connexion::surFichier(
+        travail, QStringLiteral("bench_bascule_lecture"), [&](const QSqlDatabase& db) {
+            Bascule::passerAnneeSuivante(db, Annee);
+            empreinte = PlancherC::empreinte(db);
+            const QSet<qint64> restees = codesPersonnel(db);
+            QList<qint64> codes(avant.begin(), avant.end());
+            std::sort(codes.begin(), codes.end());
+            for (const qint64 code : codes) {
+                if (!restees.contains(code))
+                    parties.push_back({code});
+            }
+            QSqlQuery q = Sql::executer(db, QStringLiteral("SELECT DISTINCT [Début], Fin FROM "
+                                                           "Personnel"));
+            if (Sql::suivant(q))
+                dates = {q.value(0), q.value(1)};
+            q = Sql::executer(db, QStringLiteral("SELECT Annee_en_cours, [date limite] FROM "
+                                                 "Constantes"));
+            if (Sql::suivant(q))
+                constantes = {q.value(0), q.value(1)};
+        });
     using PlancherC::ecritures;
     AnneeSuivante annee;
     annee.ecritures = {
@@ -193,18 +182,19 @@ Plancher chronometrerPlancher(const QString& modele, const QDir& dossier,
     Plancher plancher;
     if (!QFile::copy(modele, travail))
         return plancher;
-    surFichier(travail, QStringLiteral("bench_bascule_plancher"), [&](const QSqlDatabase& db) {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("VACUUM INTO ?"));
-        q.addBindValue(dossier.filePath(QStringLiteral("lecture.mdb")));
-        if (!q.exec() || !q.exec(QStringLiteral("PRAGMA secure_delete = OFF")))
-            return;
-        const auto debut = Horloge::now();
-        PlancherC::ecrire(db, ecritures);
-        plancher.secondes = secondesDepuis(debut);
-        if (avecEmpreinte)
-            plancher.empreinte = PlancherC::empreinte(db);
-    });
+    Connexion::surFichier(
+        travail, QStringLiteral("bench_bascule_plancher"), [&](const QSqlDatabase& db) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("VACUUM INTO ?"));
+            q.addBindValue(dossier.filePath(QStringLiteral("lecture.mdb")));
+            if (!q.exec() || !q.exec(QStringLiteral("PRAGMA secure_delete = OFF")))
+                return;
+            const auto debut = Horloge::now();
+            PlancherC::ecrire(db, ecritures);
+            plancher.secondes = secondesDepuis(debut);
+            if (avecEmpreinte)
+                plancher.empreinte = PlancherC::empreinte(db);
+        });
     return plancher;
 }
 

@@ -55,4 +55,16 @@ QSqlDatabase creerFichier(const QString& chemin, const QString& nom);
 QSqlDatabase base(const QString& nom = NomPartage);
 void fermer(const QString& nom = NomPartage);
 
+// Runs `travail` on a connection of its own to the file `chemin`, closed
+// afterwards whatever happens.
+template <typename F> void surFichier(const QString& chemin, const QString& nom, F travail) {
+    try {
+        travail(ouvrirFichier(chemin, nom));
+    } catch (...) {
+        fermer(nom);
+        throw;
+    }
+    fermer(nom);
+}
+
 } // namespace Connexion

@@ -49,38 +49,28 @@ QMap<QString, qint64> nombresDeLignes(const QSqlDatabase& db) {
     return nombres;
 }
 
-// Runs `travail` on a connection of its own to `chemin`, closed afterwards
-// whatever happens.
-template <typename F> void surFichier(const QString& chemin, const QString& nom, F travail) {
-    try {
-        travail(Connexion::ouvrirFichier(chemin, nom));
-    } catch (...) {
-        Connexion::fermer(nom);
-        throw;
-    }
-    Connexion::fermer(nom);
-}
-
 // Reads the copy back: it must pass the integrity check, be a database of
 // this program at a version it knows, and hold as many rows in each table
 // as the source. What is wrong otherwise, or nothing.
 QString defautCopie(const QSqlDatabase& source, const QString& copie) {
     QString defaut;
     try {
-        surFichier(copie, QStringLiteral("verification-copie"), [&](const QSqlDatabase& db) {
-            if (!verifierIntegrite(db, Controle::Structure).isEmpty()) {
-                defaut = QStringLiteral("la copie écrite est endommagée");
-                return;
-            }
-            const std::optional<double> v = MajBase::version(db);
-            if (v && *v > Schema::VersionCourante &&
-                !Schema::memeVersion(*v, Schema::VersionCourante))
-                defaut = QStringLiteral("la copie écrite est d'une version plus récente que le "
-                                        "logiciel");
-            else if (nombresDeLignes(db) != nombresDeLignes(source))
-                defaut = QStringLiteral("la copie écrite ne contient pas les mêmes lignes que la "
-                                        "base");
-        });
+        Connexion::surFichier(
+            copie, QStringLiteral("verification-copie"), [&](const QSqlDatabase& db) {
+                if (!verifierIntegrite(db, Controle::Structure).isEmpty()) {
+                    defaut = QStringLiteral("la copie écrite est endommagée");
+                    return;
+                }
+                const std::optional<double> v = MajBase::version(db);
+                if (v && *v > Schema::VersionCourante &&
+                    !Schema::memeVersion(*v, Schema::VersionCourante))
+                    defaut = QStringLiteral("la copie écrite est d'une version plus récente que le "
+                                            "logiciel");
+                else if (nombresDeLignes(db) != nombresDeLignes(source))
+                    defaut =
+                        QStringLiteral("la copie écrite ne contient pas les mêmes lignes que la "
+                                       "base");
+            });
     } catch (const DonneesInaccessibles&) {
         defaut = QStringLiteral("la copie écrite ne peut pas être relue");
     } catch (const Sql::ErreurBase&) {
@@ -97,13 +87,14 @@ QString defautCopie(const QSqlDatabase& source, const QString& copie) {
 // that copies, so a second connection of this process, which the lock lets
 // read, writes it.
 void copierSousVerrou(const QSqlDatabase& db, const QString& temporaire, const QString& echec) {
-    surFichier(cheminBase(db), QStringLiteral("copie-sous-verrou"), [&](const QSqlDatabase& l) {
-        QSqlQuery q(l);
-        q.prepare(QStringLiteral("VACUUM INTO ?"));
-        q.addBindValue(temporaire);
-        if (!q.exec())
-            refuser(echec + QStringLiteral(" : ") + Sql::causeFrancaise(q.lastError()));
-    });
+    Connexion::surFichier(
+        cheminBase(db), QStringLiteral("copie-sous-verrou"), [&](const QSqlDatabase& l) {
+            QSqlQuery q(l);
+            q.prepare(QStringLiteral("VACUUM INTO ?"));
+            q.addBindValue(temporaire);
+            if (!q.exec())
+                refuser(echec + QStringLiteral(" : ") + Sql::causeFrancaise(q.lastError()));
+        });
     if (avantVerification())
         avantVerification()(temporaire);
     const QString defaut = defautCopie(db, temporaire);
@@ -260,22 +251,25 @@ void verifierSauvegarde(const QString& fichier) {
     if (!QFileInfo(fichier).isFile())
         refuser(QStringLiteral("Aucune sauvegarde « %1 » n'a été trouvée.").arg(fichier));
     try {
-        surFichier(fichier, QStringLiteral("verification-sauvegarde"), [&](const QSqlDatabase& db) {
-            const QStringList problemes = verifierIntegrite(db);
-            if (!problemes.isEmpty())
-                refuser(QStringLiteral("La sauvegarde « %1 » est endommagée : %2")
-                            .arg(fichier, problemes.mid(0, 3).join(QStringLiteral(" ; "))));
-            if (!Sql::tableExiste(db, QStringLiteral("Systeme")) ||
-                !Sql::tableExiste(db, QStringLiteral("Personnel")))
-                refuser(QStringLiteral("« %1 » n'est pas une base de ce logiciel.").arg(fichier));
-            const std::optional<double> v = MajBase::version(db);
-            if (v && *v > Schema::VersionCourante &&
-                !Schema::memeVersion(*v, Schema::VersionCourante))
-                refuser(QStringLiteral("La sauvegarde « %1 » est d'une version plus récente (%2) "
+        Connexion::surFichier(
+            fichier, QStringLiteral("verification-sauvegarde"), [&](const QSqlDatabase& db) {
+                const QStringList problemes = verifierIntegrite(db);
+                if (!problemes.isEmpty())
+                    refuser(QStringLiteral("La sauvegarde « %1 » est endommagée : %2")
+                                .arg(fichier, problemes.mid(0, 3).join(QStringLiteral(" ; "))));
+                if (!Sql::tableExiste(db, QStringLiteral("Systeme")) ||
+                    !Sql::tableExiste(db, QStringLiteral("Personnel")))
+                    refuser(
+                        QStringLiteral("« %1 » n'est pas une base de ce logiciel.").arg(fichier));
+                const std::optional<double> v = MajBase::version(db);
+                if (v && *v > Schema::VersionCourante &&
+                    !Schema::memeVersion(*v, Schema::VersionCourante))
+                    refuser(
+                        QStringLiteral("La sauvegarde « %1 » est d'une version plus récente (%2) "
                                        "que le logiciel.")
                             .arg(fichier)
                             .arg(*v));
-        });
+            });
     } catch (const DonneesInaccessibles& e) {
         refuser(
             QStringLiteral("La sauvegarde ne peut pas être utilisée : %1").arg(e.description()));
@@ -299,9 +293,10 @@ EtatTravail examinerTravail(const QString& travail) {
     using Raison = DonneesInaccessibles::Raison;
     try {
         bool sain = true;
-        surFichier(travail, QStringLiteral("restauration-examen"), [&](const QSqlDatabase& db) {
-            sain = verifierIntegrite(db, Controle::Structure).isEmpty();
-        });
+        Connexion::surFichier(travail, QStringLiteral("restauration-examen"),
+                              [&](const QSqlDatabase& db) {
+                                  sain = verifierIntegrite(db, Controle::Structure).isEmpty();
+                              });
         return sain ? EtatTravail::Sain : EtatTravail::Endommage;
     } catch (const DonneesInaccessibles& e) {
         // A file in use or out of reach is left alone; one that is not a
