@@ -297,8 +297,11 @@ TEST(PartiesDocument, CoupeAuxSautsDePageDuPremierNiveau) {
         QStringList attendues;
         for (const QString& corps : c.parties)
             attendues << tete + corps + fin;
-        EXPECT_EQ(Etats::partiesDocument(tete + QString::fromUtf8(c.corps) + fin), attendues)
-            << c.nom;
+        const Etats::DecoupageParties decoupage(tete + QString::fromUtf8(c.corps) + fin);
+        QStringList parties;
+        for (int i = 0; i < decoupage.nombre(); ++i)
+            parties << decoupage.partie(i);
+        EXPECT_EQ(parties, attendues) << c.nom;
     }
 }
 

@@ -109,10 +109,12 @@ QVariant InstructionRepetee::valeur(int colonne) const {
     case SQLITE_BLOB:
         return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_instruction, colonne)),
                           sqlite3_column_bytes(m_instruction, colonne));
-    default:
-        return QString(
-            reinterpret_cast<const QChar*>(sqlite3_column_text16(m_instruction, colonne)),
-            sqlite3_column_bytes16(m_instruction, colonne) / int(sizeof(QChar)));
+    default: {
+        // The text first, then its length in the same encoding.
+        const auto* texte =
+            reinterpret_cast<const QChar*>(sqlite3_column_text16(m_instruction, colonne));
+        return QString(texte, sqlite3_column_bytes16(m_instruction, colonne) / int(sizeof(QChar)));
+    }
     }
 }
 

@@ -74,12 +74,4 @@ QString DecoupageParties::partie(int i) const {
     return m_html.left(m_finTete) + partie + m_html.mid(m_fermeture);
 }
 
-QStringList partiesDocument(const QString& html) {
-    const DecoupageParties decoupage(html);
-    QStringList parties;
-    for (int i = 0; i < decoupage.nombre(); ++i)
-        parties << decoupage.partie(i);
-    return parties;
-}
-
 } // namespace Etats

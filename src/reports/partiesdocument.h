@@ -1,7 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
-#include <QStringList>
+#include <utility>
 
 // A report's HTML cut where it asks for a new page: each element of the
 // body's top level whose style says "page-break-before: always" starts a
@@ -9,13 +10,10 @@
 // the part's elements, the closing tags), without the break on its first
 // element, so that it can be laid out on its own from the top of a page:
 // a thousand invoices lay out as a thousand small documents, not as one
-// whose layout grows with its length.
+// whose layout grows with its length. Each part's text is made only when
+// asked for: a year of invoices is not held twice.
 namespace Etats {
 
-QStringList partiesDocument(const QString& html);
-
-// The same cut, each part's text made only when asked for: a year of
-// invoices is not held twice.
 class DecoupageParties {
 public:
     explicit DecoupageParties(const QString& html);

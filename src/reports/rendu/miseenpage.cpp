@@ -55,7 +55,7 @@ int dessiner(const DocumentEtat& document, QPagedPaintDevice& appareil,
     const QSizeF page(zone.width(), zone.height() - pied);
     QFont police(Police);
     police.setPointSizeF(10);
-    PartiesDisposees parties(document.html, appareil, page, police);
+    PartiesDisposees parties(document.html, appareil, page, police, progression);
     const int pages = parties.pages();
 
     QPainter p(&appareil);

@@ -12,7 +12,8 @@ class QPagedPaintDevice;
 // title and "Page i / n". One path serves the preview, the printer and PDF.
 namespace Etats {
 
-// Pages painted so far out of the document's pages.
+// Work done so far out of the work to do: the parts whose pages are
+// counted out of the parts, then the pages painted out of the pages.
 using ProgressionPages = std::function<void(int faites, int total)>;
 
 // Paints the document on the device (a printer, a preview's printer, a

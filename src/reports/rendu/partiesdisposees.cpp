@@ -4,7 +4,6 @@
 
 #include <QThread>
 #include <algorithm>
-#include <atomic>
 #include <exception>
 #include <mutex>
 
