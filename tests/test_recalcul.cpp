@@ -227,6 +227,26 @@ TEST_F(Base, AvancesSurChargesEtRedevance) {
     EXPECT_FLOAT_EQ(Calcul_redevance_compensatrice_annuelle(base.db(), b), 0.0f);
 }
 
+// A run writes only the totals that differ from those stored; a Null, a
+// text or a stale total is still replaced, and a new invoice is counted at
+// the next run.
+TEST_F(Base, AvancesReecritesSeulementQuandEllesChangent) {
+    const qint64 a = personne(QStringLiteral("ANDRE"));
+    const qint64 b = personne(QStringLiteral("BLANC"));
+    const qint64 c = personne(QStringLiteral("CLERC"));
+    facture(a, 400, 30.25);
+    executer("UPDATE Personnel SET [Avance charge total] = Null WHERE Nom = 'ANDRE'");
+    executer("UPDATE Personnel SET [Avance charge total] = 'x' WHERE Nom = 'BLANC'");
+    executer("UPDATE Personnel SET [Avance charge total] = 0 WHERE Nom = 'CLERC'");
+    Calcul_avance_charge_total(base.db());
+    EXPECT_DOUBLE_EQ(colonne(a, "Avance charge total").toDouble(), 30.25);
+    EXPECT_EQ(colonne(b, "Avance charge total"), QVariant(0.0));
+    EXPECT_DOUBLE_EQ(colonne(c, "Avance charge total").toDouble(), 0);
+    facture(a, 400, 20);
+    Calcul_avance_charge_total(base.db());
+    EXPECT_DOUBLE_EQ(colonne(a, "Avance charge total").toDouble(), 50.25);
+}
+
 TEST_F(Base, PrestationReelle) {
     const qint64 a = personne(QStringLiteral("ANDRE"));
     executer("UPDATE Personnel SET Prix_edf = 0.12, Prix_edf_hc = 0.1, Prix_gaz = 0.5, Prix_eau "
