@@ -312,14 +312,10 @@ TEST_F(FenetreBascule, RestaurationDepuisLesOutils) {
 TEST_F(FenetreBascule, ImportationDUneBaseAccess) {
     QTemporaryDir dossier;
     const QString source = QStringLiteral(LOGERA_FICHIERS_ACCESS "/lgr-10.1.mdb");
-    quandOuverte<QFileDialog>([source, &dossier](QFileDialog* d) {
-        quandOuverte<QFileDialog>([&dossier](QFileDialog* d2) {
-            d2->selectFile(dossier.path());
-            QMetaObject::invokeMethod(d2, "accept");
-        });
-        d->selectFile(source);
-        QMetaObject::invokeMethod(d, "accept");
-    });
+    // Both answers typed whole in the name box: a name given by selectFile
+    // may not be taken yet when the dialog is accepted, which then opens a
+    // box of its own that nobody answers.
+    repondreFichier(source, [&dossier](QFileDialog*) { repondreFichier(dossier.path()); });
     messages.reponses = {Message::Reponse::Oui};
     declencher("Import_access");
     ASSERT_EQ(messages.recus.size(), 2u);
