@@ -18,18 +18,32 @@ namespace {
 const QString Module = QStringLiteral("Declarations");
 using Accord = ValeurManquante::Accord;
 
+// A name or a field as a message prints it: given, or made only when a
+// message is printed (a run names no one unless it fails).
+QString nommer(const QString& texte) {
+    return texte;
+}
+QString nommer(const char* texte) {
+    return QString::fromUtf8(texte);
+}
+template <typename F>
+requires std::is_invocable_r_v<QString, F> QString nommer(const F& texte) {
+    return texte();
+}
+
 // Runs one computation; a failure is reported and gives 0. `personne` is
 // the box's "Personne" line; a missing value is said of `qui`, when given.
-template <typename F>
-auto rapporte(const QString& procedure, const QString& personne, F calcul, const QString& qui = {})
+template <typename F, typename Qui = QString>
+auto rapporte(const QString& procedure, const QString& personne, F calcul, const Qui& qui = {})
     -> decltype(calcul()) {
     try {
         try {
             return calcul();
         } catch (const ValeurManquante& e) {
-            if (qui.isEmpty())
+            const QString nom = nommer(qui);
+            if (nom.isEmpty())
                 throw;
-            throw e.pour(qui);
+            throw e.pour(nom);
         }
     } catch (const LogeraError& e) {
         afficherErreurStandard(e.numero(), e.description(), procedure, Module, personne);
@@ -37,24 +51,25 @@ auto rapporte(const QString& procedure, const QString& personne, F calcul, const
     }
 }
 
-template <typename T>
-T requis(const std::optional<T>& v, const QString& champ, const QString& qui,
+template <typename T, typename Qui>
+T requis(const std::optional<T>& v, const QString& champ, const Qui& qui,
          Accord accord = Accord::Masculin) {
     if (!v)
-        throw ValeurManquante(champ, accord, qui);
+        throw ValeurManquante(champ, accord, nommer(qui));
     return *v;
 }
 
-QDate dateRequise(const QDate& d, const QString& champ, const QString& qui, Accord accord) {
+template <typename Qui>
+QDate dateRequise(const QDate& d, const QString& champ, const Qui& qui, Accord accord) {
     if (!d.isValid())
-        throw ValeurManquante(champ, accord, qui);
+        throw ValeurManquante(champ, accord, nommer(qui));
     return d;
 }
 
 // A number of a row, Null as nullopt; a value that is not a number is a
 // failure naming the field and the person.
-template <typename T>
-std::optional<T> optionnel(const QVariant& v, const QString& champ, const QString& qui) {
+template <typename T, typename Champ, typename Qui>
+std::optional<T> optionnel(const QVariant& v, const Champ& champ, const Qui& qui) {
     try {
         const std::optional<double> n = ValeursBase::nombreLu(v);
         if (!n)
@@ -64,7 +79,7 @@ std::optional<T> optionnel(const QVariant& v, const QString& champ, const QStrin
         else
             return static_cast<T>(*n);
     } catch (const ValeursBase::NombreIllisible& e) {
-        throw e.nomme(champ, qui);
+        throw e.nomme(nommer(champ), nommer(qui));
     }
 }
 
@@ -125,11 +140,12 @@ int nombrePersonnes(const QSqlDatabase& db) {
 // person when `nommerPersonne`) and the caller writes nothing. A failure of
 // the database itself is no person's: it is thrown.
 template <typename F>
-BilanTraitement parcourir(const QSqlDatabase& db, QSqlQuery& lecture, const QString& procedure,
-                          bool nommerPersonne, const Progression& progression, F traiter) {
+BilanTraitement parcourir(const QSqlDatabase& db, InstructionRepetee& lecture,
+                          const QString& procedure, bool nommerPersonne,
+                          const Progression& progression, F traiter) {
     BilanTraitement bilan;
     bilan.total = nombrePersonnes(db);
-    while (Sql::suivant(lecture)) {
+    while (lecture.ligneSuivante()) {
         try {
             traiter(lecture);
         } catch (const Sql::ErreurBase&) {
@@ -137,9 +153,9 @@ BilanTraitement parcourir(const QSqlDatabase& db, QSqlQuery& lecture, const QStr
         } catch (const LogeraError& erreur) {
             bilan.interrompu = true;
             bilan.personne =
-                personneNommee(lecture.value(1).toString(), lecture.value(2).toString(),
-                               lecture.value(0).toLongLong());
-            lecture.finish();
+                personneNommee(lecture.valeur(1).toString(), lecture.valeur(2).toString(),
+                               lecture.valeur(0).toLongLong());
+            lecture.terminer();
             afficherErreurStandard(erreur.numero(), erreur.description(), procedure, Module,
                                    nommerPersonne ? bilan.personne : QString());
             break;
@@ -189,7 +205,7 @@ struct EntreesRequises {
     int tranche;
 };
 
-EntreesRequises requises(const EntreesPersonne& e, const QString& qui) {
+template <typename Qui> EntreesRequises requises(const EntreesPersonne& e, const Qui& qui) {
     return {requis(e.grade, QStringLiteral("Grade"), qui),
             requis(e.codeChauffage, QStringLiteral("Type de chauffage"), qui),
             dateRequise(e.debut, QStringLiteral("Début"), qui, Accord::Masculin),
@@ -207,22 +223,22 @@ const QString LectureEntrees = QStringLiteral(
     "brut], Radiateur, Type_calcul, Nombre_piece, Tranche_salaire from Personnel ORDER BY [Code "
     "personnel]");
 
-EntreesPersonne entreesLues(const QSqlQuery& ligne) {
+EntreesPersonne entreesLues(const InstructionRepetee& ligne) {
     EntreesPersonne e;
-    e.code = ligne.value(0).toLongLong();
-    e.nom = ligne.value(1).toString();
-    e.prenom = ligne.value(2).toString();
-    const QString qui = personneNommee(e.nom, e.prenom, e.code);
+    e.code = ligne.valeur(0).toLongLong();
+    e.nom = ligne.valeur(1).toString();
+    e.prenom = ligne.valeur(2).toString();
+    const auto qui = [&] { return personneNommee(e.nom, e.prenom, e.code); };
     auto nombre = [&](int colonne, const char* champ) {
-        return optionnel<double>(ligne.value(colonne), QString::fromUtf8(champ), qui);
+        return optionnel<double>(ligne.valeur(colonne), champ, qui);
     };
     auto entier = [&](int colonne, const char* champ) {
-        return optionnel<int>(ligne.value(colonne), QString::fromUtf8(champ), qui);
+        return optionnel<int>(ligne.valeur(colonne), champ, qui);
     };
-    e.grade = optionnel<qint64>(ligne.value(3), QStringLiteral("Grade"), qui);
+    e.grade = optionnel<qint64>(ligne.valeur(3), "Grade", qui);
     e.codeChauffage = entier(4, "Type de chauffage");
-    e.debut = ValeursBase::date(ligne.value(5));
-    e.fin = ValeursBase::date(ligne.value(6));
+    e.debut = ValeursBase::date(ligne.valeur(5));
+    e.fin = ValeursBase::date(ligne.valeur(6));
     // The rental value as the money display shows it: two decimals.
     const std::optional<double> vlb = nombre(7, "Valeur locative brut");
     if (vlb)
@@ -238,7 +254,7 @@ EntreesPersonne entreesLues(const QSqlQuery& ligne) {
 
 ValeursCalculees calculerPersonne(const DonneesReference& ref, const EntreesPersonne& e,
                                   const std::function<float()>& redevance) {
-    const QString qui = personneNommee(e.nom, e.prenom, e.code);
+    const auto qui = [&] { return personneNommee(e.nom, e.prenom, e.code); };
     const auto [grade, chauffage, debut, fin, valeurLocative, radiateur, pieces, tranche] =
         requises(e, qui);
 
@@ -263,7 +279,7 @@ ValeursCalculees calculerPersonne(const DonneesReference& ref, const EntreesPers
             throw LogeraError(NumeroErreur::SaisieInvalide,
                               QStringLiteral("Les montants calculés pour %1 dépassent les "
                                              "limites : vérifiez les valeurs de sa fiche.")
-                                  .arg(qui));
+                                  .arg(qui()));
     }
     return v;
 }
@@ -371,13 +387,13 @@ BilanTraitement recalculerFiches(const QSqlDatabase& db, const Progression& prog
         sommesParPersonne(db, QStringLiteral("Loyer"), QStringLiteral("SommeDeLoyer"),
                           QStringLiteral("Type_calcul = 5"));
 
-    QSqlQuery lecture = Sql::executer(db, LectureEntrees);
+    InstructionRepetee lecture(db, LectureEntrees);
     InstructionRepetee ecriture(
         db, QStringLiteral("UPDATE Personnel SET Attribut = ?, [Valeur locative brut porata] = ?, "
                            "[Chauffage Prorata] = ?, [Forfait prorata] = ?, "
                            "redevance_compensatrice_annuelle = ? WHERE [Code personnel] = ?"));
     return parcourir(db, lecture, QStringLiteral("Recalcul_personne"), true, progression,
-                     [&](const QSqlQuery& ligne) {
+                     [&](const InstructionRepetee& ligne) {
                          const EntreesPersonne e = entreesLues(ligne);
                          const ValeursCalculees v = calculerPersonne(ref, e, [&] {
                              const QVariant somme = loyers.value(e.code);
@@ -400,15 +416,15 @@ BilanTraitement recalculerFiches(const QSqlDatabase& db, const Progression& prog
 // whom the last invoices changed.
 BilanTraitement calculerAvances(const QSqlDatabase& db, const Progression& progression) {
     const QHash<qint64, QVariant> charges = avancesParPersonne(db);
-    QSqlQuery lecture = Sql::executer(
+    InstructionRepetee lecture(
         db, QStringLiteral("Select [Code personnel], Nom, Prénom, [Avance charge total] from "
                            "personnel ORDER BY [Code personnel]"));
     InstructionRepetee ecriture(db, EcritureAvance);
     return parcourir(db, lecture, QStringLiteral("Calcul_avance_charge_total"), false, progression,
-                     [&](const QSqlQuery& ligne) {
-                         const qint64 code = ligne.value(0).toLongLong();
+                     [&](const InstructionRepetee& ligne) {
+                         const qint64 code = ligne.valeur(0).toLongLong();
                          const double avance = avanceDe(charges, code);
-                         const QVariant stockee = ligne.value(3);
+                         const QVariant stockee = ligne.valeur(3);
                          if (stockee.isNull() || stockee.typeId() != QMetaType::Double ||
                              stockee.toDouble() != avance)
                              ecrireAvance(ecriture, avance, code);
@@ -434,8 +450,8 @@ BilanTraitement recalculerTout(const QSqlDatabase& db, const Progression& fiches
 
 QStringList fichesACompleter(const QSqlDatabase& db) {
     QStringList fiches;
-    QSqlQuery lecture = Sql::executer(db, LectureEntrees);
-    while (Sql::suivant(lecture)) {
+    InstructionRepetee lecture(db, LectureEntrees);
+    while (lecture.ligneSuivante()) {
         try {
             const EntreesPersonne e = entreesLues(lecture);
             requises(e, personneNommee(e.nom, e.prenom, e.code));
