@@ -64,24 +64,14 @@ AdresseAppartement adresseAppartement(const QSqlDatabase& db, const QSqlRecord& 
 AdresseAppartement AdressesAppartement::pour(const QSqlRecord& personne) {
     if (const std::optional<AdresseAppartement> propre = adressePersonne(personne))
         return *propre;
-    if (!m_lus) {
-        // Every establishment in one reading: a run meets most of them.
-        QSqlQuery e = Sql::executer(m_db, QStringLiteral("SELECT * FROM Etablissement"));
-        while (Sql::suivant(e)) {
-            const QSqlRecord etablissement = e.record();
-            m_etablissements.insert(
-                etablissement.value(QStringLiteral("Code établissement")).toString(),
-                adresseDe(etablissement));
-        }
-        m_lus = true;
-    }
-    const auto connue =
-        m_etablissements.constFind(personne.value(QStringLiteral("Etablissement")).toString());
-    if (connue != m_etablissements.cend())
+    // Each establishment read the first time a person of it is met: a run
+    // over many persons meets few establishments, a single invoice one.
+    const QString code = personne.value(QStringLiteral("Etablissement")).toString();
+    if (const auto connue = m_etablissements.constFind(code); connue != m_etablissements.cend())
         return *connue;
-    // A code written otherwise than the establishment's (or none): the
-    // engine's own comparison decides, and names the person when none.
-    return adresseEtablissement(m_db, personne);
+    const AdresseAppartement adresse = adresseEtablissement(m_db, personne);
+    m_etablissements.insert(code, adresse);
+    return adresse;
 }
 
 } // namespace Facturation

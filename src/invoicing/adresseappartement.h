@@ -21,7 +21,7 @@ struct AdresseAppartement {
 // Throws LogeraError when the establishment is needed and does not exist.
 AdresseAppartement adresseAppartement(const QSqlDatabase& db, const QSqlRecord& personne);
 
-// The same, every establishment's address read once: for a run over many
+// The same, each establishment's address read once: for a run over many
 // persons.
 class AdressesAppartement {
 public:
@@ -30,8 +30,7 @@ public:
 
 private:
     QSqlDatabase m_db;
-    bool m_lus = false; // the establishments read
-    QHash<QString, AdresseAppartement> m_etablissements;
+    QHash<QString, AdresseAppartement> m_etablissements; // by the persons' code
 };
 
 } // namespace Facturation
