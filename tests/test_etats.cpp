@@ -130,6 +130,31 @@ TEST_F(Etats_, LeContexteDonneLesValeursMisesEnForme) {
               attendu);
 }
 
+// Only the values the template names are made: a name is found in every
+// form of tag, and a template that changes its delimiters gets them all.
+TEST_F(Etats_, LesNomsDuModeleSontTrouvesSousToutesLeursFormes) {
+    Sql::executer(base.db(), QStringLiteral("UPDATE [Factures loyer] SET Loyer = 1234.5 WHERE "
+                                            "[Numero facture] = '3-1'"));
+    const struct {
+        const char* modele;
+        const char* attendu;
+    } cas[] = {
+        {"{{#lignes}}{{ Loyer_monnaie }}{{/lignes}}", "1 234,50 €"},
+        {"{{#lignes}}{{{Numero_facture}}}|{{& Mois}}{{/lignes}}", "3-1|3"},
+        {"{{#lignes}}{{#Loyer_non_nul}}oui{{/Loyer_non_nul}}{{^ Loyer_non_nul}}non"
+         "{{/Loyer_non_nul}}{{/lignes}}",
+         "oui"},
+        {"{{#totaux}}{{Loyer_exact}}{{/totaux}}{{! Mois }}", "1234,5"},
+        {"{{#lignes}}{{=<% %>=}}<%Loyer%>|<%Mois%><%={{ }}=%>{{/lignes}}", "1 234,5|3"},
+    };
+    for (const auto& [texte, attendu] : cas) {
+        modele(QStringLiteral("Facture du loyer"), texte);
+        EXPECT_EQ(html(6, QStringLiteral("{Etat_facture_loyer.Numero facture}='3-1'")),
+                  QString::fromUtf8(attendu))
+            << texte;
+    }
+}
+
 // Groups come in French alphabetical order, each with its own totals.
 TEST_F(Etats_, LesGroupesOntLeursTotaux) {
     modele(QStringLiteral("Registre des prestations en nature"),

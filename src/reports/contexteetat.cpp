@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QLocale>
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace Etats {
 
@@ -33,44 +35,116 @@ mu::data texte(const QString& t) {
     return t.isEmpty() ? mu::data(false) : mu::data(u8(t));
 }
 
+// The library copies whatever it is given. A report's records are the
+// bulk of its data: they are moved into their place instead, `valeur`
+// left invalid.
+mu::data& poser(mu::data& objet, const std::string& nom, mu::data&& valeur) {
+    objet.set(nom, mu::data(false));
+    auto& place = const_cast<mu::data&>(*objet.get(nom));
+    place = std::move(valeur);
+    return place;
+}
+
+// A list of `n` elements to come. The library's elements can be moved but
+// not without a possible throw: a growing list would copy them all each
+// time it grows.
+mu::data listeDe(std::size_t n) {
+    mu::data r(mu::data::type::list);
+    const_cast<mu::list&>(r.list_value()).reserve(n);
+    return r;
+}
+
+void ajouter(mu::data& liste, mu::data&& valeur) {
+    liste.push_back(mu::data(false));
+    const_cast<mu::data&>(liste.list_value().back()) = std::move(valeur);
+}
+
+// How a column prints, and the names it takes in a record, made once for
+// all the records.
+struct FormeColonne {
+    enum class Genre { Montant, Date, Booleen, Texte };
+    Genre genre = Genre::Texte;
+    std::string nom;
+    std::string monnaie;
+    std::string exact;
+    std::string nonNul;
+};
+
+// A source's records with the forms of their columns; a name the template
+// does not use is left empty, its value not made.
+struct LignesFormees {
+    LignesFormees(const LignesEtat& l, const std::unordered_set<std::string>& utilises) : etat(l) {
+        const auto garder = [&utilises](std::string nom) {
+            return utilises.empty() || utilises.count(nom) ? nom : std::string();
+        };
+        for (const Colonne& c : l.colonnes) {
+            const QString nom = nomDansLesModeles(c.nom);
+            FormeColonne f;
+            f.genre = estMontant(c)                    ? FormeColonne::Genre::Montant
+                      : estDate(c)                     ? FormeColonne::Genre::Date
+                      : c.type == QLatin1String("BIT") ? FormeColonne::Genre::Booleen
+                                                       : FormeColonne::Genre::Texte;
+            const std::string base = u8(nom);
+            f.nom = garder(base);
+            f.monnaie = garder(base + "_monnaie");
+            f.exact = garder(base + "_exact");
+            f.nonNul = garder(base + "_non_nul");
+            colonnes.push_back(std::move(f));
+        }
+    }
+    const LignesEtat& etat;
+    std::vector<FormeColonne> colonnes;
+};
+
 // A number in the plain, the money and the exact form (its stored
 // precision, for rates), nothing for Null; and whether it is other than
 // zero, for lines printed only then.
-void poserNombre(mu::data& objet, const QString& nom, const QVariant& valeur) {
+void poserNombre(mu::data& objet, const FormeColonne& f, const QVariant& valeur) {
     const Session& session = Session::courante();
     const bool vide = valeur.isNull();
     const double v = ValeursBase::nombre(valeur);
-    objet.set(u8(nom), vide ? mu::data(false) : texte(session.formatNombre(v)));
-    objet.set(u8(nom + QStringLiteral("_monnaie")),
-              vide ? mu::data(false) : texte(session.formatMonnaie(v)));
-    objet.set(u8(nom + QStringLiteral("_exact")),
+    if (!f.nom.empty())
+        poser(objet, f.nom, vide ? mu::data(false) : texte(session.formatNombre(v)));
+    if (!f.monnaie.empty())
+        poser(objet, f.monnaie, vide ? mu::data(false) : texte(session.formatMonnaie(v)));
+    if (!f.exact.empty())
+        poser(objet, f.exact,
               vide ? mu::data(false) : texte(NombreExporte::texte(v, session.Separateur_decimal)));
-    objet.set(u8(nom + QStringLiteral("_non_nul")), mu::data(v != 0));
+    if (!f.nonNul.empty())
+        poser(objet, f.nonNul, mu::data(v != 0));
 }
 
-mu::data ligne(const LignesEtat& l, const QVariantList& valeurs, bool premier) {
+mu::data ligne(const LignesFormees& l, const QVariantList& valeurs, bool premier) {
     mu::data objet;
-    for (qsizetype i = 0; i < l.colonnes.size(); ++i) {
-        const Colonne& c = l.colonnes[i];
-        const QString nom = nomDansLesModeles(c.nom);
-        const QVariant& v = valeurs[i];
-        if (estMontant(c))
-            poserNombre(objet, nom, v);
-        else if (estDate(c))
-            objet.set(u8(nom), texte(Session::formatDate(ValeursBase::date(v))));
-        else if (c.type == QLatin1String("BIT"))
-            objet.set(u8(nom), mu::data(ValeursBase::booleen(v)));
-        else
-            objet.set(u8(nom), texte(v.toString()));
+    for (std::size_t i = 0; i < l.colonnes.size(); ++i) {
+        const FormeColonne& f = l.colonnes[i];
+        const QVariant& v = valeurs[static_cast<qsizetype>(i)];
+        if (f.genre != FormeColonne::Genre::Montant && f.nom.empty())
+            continue;
+        switch (f.genre) {
+        case FormeColonne::Genre::Montant:
+            poserNombre(objet, f, v);
+            break;
+        case FormeColonne::Genre::Date:
+            poser(objet, f.nom, texte(Session::formatDate(ValeursBase::date(v))));
+            break;
+        case FormeColonne::Genre::Booleen:
+            poser(objet, f.nom, mu::data(ValeursBase::booleen(v)));
+            break;
+        case FormeColonne::Genre::Texte:
+            poser(objet, f.nom, texte(v.toString()));
+            break;
+        }
     }
     objet.set("premier", mu::data(premier));
     return objet;
 }
 
-mu::data totaux(const LignesEtat& l, const QList<const QVariantList*>& lignes) {
+mu::data totaux(const LignesFormees& l, const QList<const QVariantList*>& lignes) {
     mu::data objet;
-    for (qsizetype i = 0; i < l.colonnes.size(); ++i) {
-        if (!estMontant(l.colonnes[i]))
+    for (std::size_t i = 0; i < l.colonnes.size(); ++i) {
+        const FormeColonne& f = l.colonnes[i];
+        if (f.genre != FormeColonne::Genre::Montant)
             continue;
         // The sums of the figures as they are printed (to the cent as money,
         // to three decimals as plain numbers), so that a total is the sum of
@@ -78,31 +152,22 @@ mu::data totaux(const LignesEtat& l, const QList<const QVariantList*>& lignes) {
         double somme = 0;
         double sommeMonnaie = 0;
         for (const QVariantList* valeurs : lignes) {
-            const double v = ValeursBase::nombre((*valeurs)[i]);
+            const double v = ValeursBase::nombre((*valeurs)[static_cast<qsizetype>(i)]);
             somme += arrondiDecimal(v, 3);
             sommeMonnaie += arrondiDecimal(v, 2);
         }
-        const QString nom = nomDansLesModeles(l.colonnes[i].nom);
-        poserNombre(objet, nom, arrondiDecimal(somme, 3));
-        objet.set(u8(nom + QStringLiteral("_monnaie")),
+        poserNombre(objet, f, arrondiDecimal(somme, 3));
+        if (!f.monnaie.empty())
+            poser(objet, f.monnaie,
                   texte(Session::courante().formatMonnaie(arrondiDecimal(sommeMonnaie, 2))));
     }
     return objet;
 }
 
-// A new list under `nom` in `objet`, to be filled where it stands. The
-// library copies whatever it is given; a report's records are the bulk of
-// its data, and are copied this way once only (a year of invoices would
-// otherwise be held three times over).
-mu::data& nouvelleListe(mu::data& objet, const std::string& nom) {
-    objet.set(nom, mu::data(mu::data::type::list));
-    return const_cast<mu::data&>(*objet.get(nom));
-}
-
-mu::data liste(const LignesEtat& l, const QList<const QVariantList*>& lignes) {
-    mu::data r(mu::data::type::list);
+mu::data liste(const LignesFormees& l, const QList<const QVariantList*>& lignes) {
+    mu::data r = listeDe(static_cast<std::size_t>(lignes.size()));
     for (const QVariantList* valeurs : lignes)
-        r.push_back(ligne(l, *valeurs, r.list_value().empty()));
+        ajouter(r, ligne(l, *valeurs, r.list_value().empty()));
     return r;
 }
 
@@ -116,34 +181,42 @@ DetailParLien detailParLien(const DetailEtat& detail) {
     return r;
 }
 
+// The sub-report with the forms of its columns and its records by linked
+// value.
+struct DetailFormee {
+    DetailFormee(const DetailEtat& d, const std::unordered_set<std::string>& utilises)
+        : lienPrincipal(d.lienPrincipal), lignes(d.lignes, utilises), parLien(detailParLien(d)) {}
+    qsizetype lienPrincipal;
+    LignesFormees lignes;
+    DetailParLien parLien;
+};
+
 // The records, each with its sub-report's records when there is one, as
 // the list `nom` of `objet`.
-void poserLignes(mu::data& objet, const std::string& nom, const LignesEtat& l,
-                 const QList<const QVariantList*>& lignes, const DetailEtat* detail,
-                 const DetailParLien& parLien) {
-    mu::data& r = nouvelleListe(objet, nom);
+void poserLignes(mu::data& objet, const std::string& nom, const LignesFormees& l,
+                 const QList<const QVariantList*>& lignes, const DetailFormee* detail) {
+    mu::data& r = poser(objet, nom, listeDe(static_cast<std::size_t>(lignes.size())));
     for (const QVariantList* valeurs : lignes) {
         mu::data enregistrement = ligne(l, *valeurs, r.list_value().empty());
         if (detail) {
             const QList<const QVariantList*> sous =
-                parLien.value((*valeurs)[detail->lienPrincipal].toString());
+                detail->parLien.value((*valeurs)[detail->lienPrincipal].toString());
             enregistrement.set("avec_detail", mu::data(!sous.isEmpty()));
-            enregistrement.set("detail",
-                               sous.isEmpty() ? mu::data(false) : liste(detail->lignes, sous));
-            enregistrement.set("detail_totaux", totaux(detail->lignes, sous));
+            poser(enregistrement, "detail",
+                  sous.isEmpty() ? mu::data(false) : liste(detail->lignes, sous));
+            poser(enregistrement, "detail_totaux", totaux(detail->lignes, sous));
         }
-        r.push_back(enregistrement);
+        ajouter(r, std::move(enregistrement));
     }
 }
 
 // Groups in the order the program sorts texts (case and accents aside),
 // each keeping the source's order of its records.
-void poserGroupes(mu::data& objet, const LignesEtat& l, const QStringList& colonnes,
-                  const QList<const QVariantList*>& toutes, const DetailEtat* detail,
-                  const DetailParLien& parLien) {
+void poserGroupes(mu::data& objet, const LignesFormees& l, const QStringList& colonnes,
+                  const QList<const QVariantList*>& toutes, const DetailFormee* detail) {
     QList<qsizetype> indices;
     for (const QString& colonne : colonnes) {
-        indices << indiceColonne(l, colonne);
+        indices << indiceColonne(l.etat, colonne);
         if (indices.last() < 0)
             throw LogeraError(NumeroErreur::Generique,
                               QStringLiteral("Le modèle regroupe les lignes sur « %1 », qui "
@@ -165,16 +238,16 @@ void poserGroupes(mu::data& objet, const LignesEtat& l, const QStringList& colon
             cle << (*valeurs)[i].toString();
         parCle[cle] << valeurs;
     }
-    mu::data& r = nouvelleListe(objet, "groupes");
+    mu::data& r = poser(objet, "groupes", listeDe(parCle.size()));
     std::size_t rang = 0;
     for (const auto& [cle, lignes] : parCle) {
         mu::data g;
         g.set("cle", texte(cle.join(u' ').trimmed()));
         g.set("premier", mu::data(r.list_value().empty()));
         g.set("dernier", mu::data(++rang == parCle.size()));
-        poserLignes(g, "lignes", l, lignes, detail, parLien);
-        g.set("totaux", totaux(l, lignes));
-        r.push_back(g);
+        poserLignes(g, "lignes", l, lignes, detail);
+        poser(g, "totaux", totaux(l, lignes));
+        ajouter(r, std::move(g));
     }
 }
 
@@ -191,6 +264,26 @@ mu::data valeurNommee(const QString& texte) {
 }
 
 } // namespace
+
+std::unordered_set<std::string> nomsDuModele(const QString& modele) {
+    if (modele.contains(QStringLiteral("{{=")))
+        return {};
+    std::unordered_set<std::string> noms;
+    for (qsizetype debut = modele.indexOf(QStringLiteral("{{")); debut >= 0;
+         debut = modele.indexOf(QStringLiteral("{{"), debut + 2)) {
+        const qsizetype fin = modele.indexOf(QStringLiteral("}}"), debut + 2);
+        if (fin < 0)
+            break;
+        QStringView nom = QStringView(modele).mid(debut + 2, fin - debut - 2).trimmed();
+        if (nom.startsWith(u'!'))
+            continue; // a comment
+        while (!nom.isEmpty() && QStringView(u"#^/&>{").contains(nom.front()))
+            nom = nom.mid(1).trimmed();
+        for (const QStringView partie : nom.split(u'.'))
+            noms.insert(partie.trimmed().toString().toStdString());
+    }
+    return noms;
+}
 
 QString nomDansLesModeles(const QString& colonne) {
     QString nom = colonne;
@@ -213,16 +306,19 @@ mu::data contexte(const LignesEtat& lignes, const ParametresContexte& parametres
     d.set("titre", u8(parametres.titre));
     d.set("date_edition", u8(dateLongue(parametres.dateEdition)));
     d.set("nombre_lignes", u8(QString::number(lignes.lignes.size())));
-    const DetailParLien parLien =
-        parametres.detail ? detailParLien(*parametres.detail) : DetailParLien{};
-    poserLignes(d, "lignes", lignes, toutes, parametres.detail, parLien);
-    const mu::data totauxDocument = totaux(lignes, toutes);
+    const LignesFormees formees(lignes, parametres.nomsUtilises);
+    std::optional<DetailFormee> detail;
+    if (parametres.detail)
+        detail.emplace(*parametres.detail, parametres.nomsUtilises);
+    const DetailFormee* avecDetail = detail ? &*detail : nullptr;
+    poserLignes(d, "lignes", formees, toutes, avecDetail);
+    const mu::data totauxDocument = totaux(formees, toutes);
     d.set("totaux", totauxDocument);
     // The same, reachable from inside a group (whose own "totaux" hide the
     // document's).
     d.set("totaux_generaux", totauxDocument);
     if (!parametres.groupe.isEmpty())
-        poserGroupes(d, lignes, parametres.groupe, toutes, parametres.detail, parLien);
+        poserGroupes(d, formees, parametres.groupe, toutes, avecDetail);
     return d;
 }
 

@@ -6,6 +6,8 @@
 #include <QMap>
 #include <QString>
 #include <kainjow/mustache.hpp>
+#include <string>
+#include <unordered_set>
 
 // What a template sees: the document's title and date, its records with
 // every value ready to print, groups and totals, and the named formula
@@ -30,6 +32,9 @@ struct ParametresContexte {
     const DetailEtat* detail = nullptr;
     // Named formula values as callers write them: true, false, 'texte'.
     QMap<QString, QString> valeurs;
+    // The names the template and its blocks use (nomsDuModele): a record's
+    // values under other names are not made. Empty: all of them.
+    std::unordered_set<std::string> nomsUtilises;
 };
 
 // Top level: titre, date_edition ("1er mars 2026"), lignes, nombre_lignes,
@@ -45,6 +50,11 @@ struct ParametresContexte {
 // A group: cle (the grouping values joined by a blank), premier, lignes,
 // totaux. Totals: the sum of each DOUBLE/SINGLE column, in both forms.
 kainjow::mustache::data contexte(const LignesEtat& lignes, const ParametresContexte& parametres);
+
+// The names a template's tags use ({{nom}}, {{#nom}}, {{{nom}}}, each part
+// of {{a.b}}); empty when the template changes its delimiters, so that
+// every value is made.
+std::unordered_set<std::string> nomsDuModele(const QString& modele);
 
 // The name a template uses for a column: blanks become underscores.
 QString nomDansLesModeles(const QString& colonne);

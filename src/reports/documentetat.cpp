@@ -86,9 +86,17 @@ QList<std::pair<QString, QString>> communs(const QString& modele, const QString&
     return r;
 }
 
-void ajouterCommuns(kainjow::mustache::data& donnees, const QString& modele,
-                    const QString& dossier) {
-    for (const auto& [nom, texte] : communs(modele, dossier)) {
+// The template's text followed by its blocks': every name it prints.
+QString avecBlocs(const QString& modele, const QList<std::pair<QString, QString>>& blocs) {
+    QString texte = modele;
+    for (const auto& [nom, bloc] : blocs)
+        texte += bloc;
+    return texte;
+}
+
+void ajouterCommuns(kainjow::mustache::data& donnees,
+                    const QList<std::pair<QString, QString>>& blocs) {
+    for (const auto& [nom, texte] : blocs) {
         const std::string t = texte.toStdString();
         donnees.set(nom.toStdString(), kainjow::mustache::partial([t] { return t; }));
     }
@@ -126,9 +134,7 @@ DonneesEtat lireDonnees(const QSqlDatabase& db, const DemandeEtat& demande,
 }
 
 QSet<qsizetype> colonnesMonnaie(const DonneesEtat& donnees, const QString& dossier) {
-    QString texte = donnees.modele;
-    for (const auto& [nom, commun] : communs(donnees.modele, dossier))
-        texte += commun;
+    const QString texte = avecBlocs(donnees.modele, communs(donnees.modele, dossier));
     QSet<qsizetype> r;
     for (qsizetype i = 0; i < donnees.lignes.colonnes.size(); ++i) {
         const QString balise =
@@ -149,9 +155,13 @@ DocumentEtat composer(const QSqlDatabase& db, const DemandeEtat& demande, const 
                                    QString::fromStdString(gabarit.error_message())));
 
     const std::optional<DetailEtat> detail = lireDetail(db, d.modele, d.lignes);
-    ParametresContexte parametres{d.etat.titre, demande.dateEdition,
+    const QList<std::pair<QString, QString>> blocs = communs(d.modele, dossier);
+    ParametresContexte parametres{d.etat.titre,
+                                  demande.dateEdition,
                                   colonnes(meta(d.modele, QStringLiteral("groupe"))),
-                                  detail ? &*detail : nullptr, demande.valeurs};
+                                  detail ? &*detail : nullptr,
+                                  demande.valeurs,
+                                  nomsDuModele(avecBlocs(d.modele, blocs))};
     DocumentEtat document;
     document.titre = d.etat.titre;
     std::string texte;
@@ -159,7 +169,7 @@ DocumentEtat composer(const QSqlDatabase& db, const DemandeEtat& demande, const 
         // The records' data goes as soon as the text is made: the two are
         // the largest things a long report holds.
         kainjow::mustache::data donnees = contexte(d.lignes, parametres);
-        ajouterCommuns(donnees, d.modele, dossier);
+        ajouterCommuns(donnees, blocs);
         texte = gabarit.render(donnees);
     }
     document.html = QString::fromStdString(texte);
