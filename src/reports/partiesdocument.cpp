@@ -1,13 +1,14 @@
 #include "partiesdocument.h"
 
 #include <QRegularExpression>
+#include <optional>
 
 namespace Etats {
 
 namespace {
 
 // Elements that have no closing tag.
-bool estVide(const QString& nom) {
+bool estVide(QStringView nom) {
     static const QStringList vides = {
         QStringLiteral("area"),  QStringLiteral("base"), QStringLiteral("br"),
         QStringLiteral("col"),   QStringLiteral("hr"),   QStringLiteral("img"),
@@ -21,14 +22,71 @@ const QRegularExpression& sautDePage() {
     return motif;
 }
 
+bool estCaractereDeNom(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+// A tag of the text: `<name attributes>` or `</name ...>`.
+struct Balise {
+    qsizetype debut = 0;
+    bool fermante = false;
+    QStringView nom;
+    QStringView attributs;
+};
+
+// Walks the tags of a text in order, comments skipped, as a browser reads
+// them: `<` not followed by a name is text. Hand-written: a year of
+// invoices holds millions of tags.
+class Balises {
+public:
+    explicit Balises(QStringView texte) : m_texte(texte) {}
+
+    std::optional<Balise> suivante() {
+        const qsizetype n = m_texte.size();
+        while (true) {
+            const qsizetype i = m_texte.indexOf(u'<', m_position);
+            if (i < 0)
+                return std::nullopt;
+            m_position = i + 1;
+            if (m_texte.mid(i).startsWith(u"<!--")) {
+                const qsizetype fin = m_texte.indexOf(u"-->", i + 4);
+                if (fin >= 0) {
+                    m_position = fin + 3;
+                    continue;
+                }
+            }
+            Balise b;
+            b.debut = i;
+            qsizetype j = i + 1;
+            if (j < n && m_texte[j] == u'/') {
+                b.fermante = true;
+                ++j;
+            }
+            const qsizetype debutNom = j;
+            while (j < n && estCaractereDeNom(m_texte[j]))
+                ++j;
+            if (j == debutNom)
+                continue;
+            const qsizetype fin = m_texte.indexOf(u'>', j);
+            if (fin < 0)
+                return std::nullopt;
+            b.nom = m_texte.mid(debutNom, j - debutNom);
+            b.attributs = m_texte.mid(j, fin - j);
+            m_position = fin + 1;
+            return b;
+        }
+    }
+
+private:
+    QStringView m_texte;
+    qsizetype m_position = 0;
+};
+
 } // namespace
 
 DecoupageParties::DecoupageParties(const QString& html) : m_html(html) {
     static const QRegularExpression ouvertureCorps(QStringLiteral(R"(<body\b[^>]*>)"),
                                                    QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression balise(
-        QStringLiteral(R"(<!--.*?-->|<(/?)([A-Za-z0-9]+)([^>]*)>)"),
-        QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch corps = ouvertureCorps.match(html);
     const qsizetype fermeture = html.lastIndexOf(QStringLiteral("</body"), -1, Qt::CaseInsensitive);
     if (!corps.hasMatch() || fermeture < corps.capturedEnd()) {
@@ -44,17 +102,15 @@ DecoupageParties::DecoupageParties(const QString& html) : m_html(html) {
 
     QList<qsizetype> debuts{0};
     int profondeur = 0;
-    for (auto it = balise.globalMatch(contenu); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        if (m.capturedView(2).isEmpty())
-            continue; // a comment
-        if (!m.capturedView(1).isEmpty()) {
+    Balises balises(contenu);
+    for (std::optional<Balise> b = balises.suivante(); b; b = balises.suivante()) {
+        if (b->fermante) {
             profondeur = std::max(0, profondeur - 1);
             continue;
         }
-        if (profondeur == 0 && m.capturedStart() > 0 && m.capturedView(3).contains(sautDePage()))
-            debuts << m.capturedStart();
-        if (!estVide(m.captured(2)) && !m.capturedView(3).endsWith(u'/'))
+        if (profondeur == 0 && b->debut > 0 && b->attributs.contains(sautDePage()))
+            debuts << b->debut;
+        if (!estVide(b->nom) && !b->attributs.endsWith(u'/'))
             ++profondeur;
     }
     debuts << contenu.size();
