@@ -8,6 +8,7 @@
 #include "invoicing/ui/proprietefacture.h"
 #include "invoicing/ui/proprietefactureteomindividuelle.h"
 #include "messagesenregistres.h"
+#include "reports/ui/apercuetat.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -16,7 +17,6 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -46,7 +46,7 @@ protected:
     }
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* a = qobject_cast<QPrintPreviewDialog*>(w); a && a->isVisible())
+            if (auto* a = qobject_cast<ApercuEtat*>(w); a && a->isVisible())
                 a->close();
         Session::reinitialiser();
     }
@@ -287,7 +287,7 @@ TEST_F(FenetreFacturationTeom, ImprimerSelonLeType) {
         EXPECT_TRUE(messages.recus.empty()) << titre;
         QStringList ouverts;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* a = qobject_cast<QPrintPreviewDialog*>(w); a && a->isVisible()) {
+            if (auto* a = qobject_cast<ApercuEtat*>(w); a && a->isVisible()) {
                 ouverts << a->windowTitle();
                 a->close();
             }

@@ -3,6 +3,7 @@
 #include "fixture.h"
 #include "headcount/ui/fenetreeffectif.h"
 #include "messagesenregistres.h"
+#include "reports/ui/apercuetat.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -11,7 +12,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -50,7 +50,7 @@ protected:
     }
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<QPrintPreviewDialog*>(w))
+            if (qobject_cast<ApercuEtat*>(w))
                 w->close();
         Session::reinitialiser();
     }
@@ -252,7 +252,7 @@ TEST_F(FenetreEffectif, ImprimerUnNomAGuillemets) {
     EXPECT_TRUE(messages.recus.empty()) << messages.recus.front().texte.toStdString();
     int apercus = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* a = qobject_cast<QPrintPreviewDialog*>(w); a && a->isVisible()) {
+        if (auto* a = qobject_cast<ApercuEtat*>(w); a && a->isVisible()) {
             EXPECT_EQ(a->windowTitle(), QStringLiteral("Effectif pondéré"));
             ++apercus;
         }

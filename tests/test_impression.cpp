@@ -6,6 +6,7 @@
 #include "fixture.h"
 #include "messagesenregistres.h"
 #include "reports/tableetats.h"
+#include "reports/ui/apercuetat.h"
 #include "reports/ui/enregistrementpdf.h"
 #include "reports/ui/etatcontrat.h"
 #include "reports/ui/impression.h"
@@ -21,8 +22,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMainWindow>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -35,16 +34,23 @@
 namespace {
 
 // The previews open as windows of their own.
-QList<QPrintPreviewDialog*> apercus() {
-    QList<QPrintPreviewDialog*> r;
+QList<ApercuEtat*> apercus() {
+    QList<ApercuEtat*> r;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* a = qobject_cast<QPrintPreviewDialog*>(w); a && a->isVisible())
+        if (auto* a = qobject_cast<ApercuEtat*>(w); a && a->isVisible())
             r << a;
     return r;
 }
 
+// The preview's pages once all are counted; 0 when they are not in time.
+int pagesComptees(const ApercuEtat* apercu) {
+    if (!QTest::qWaitFor([apercu] { return apercu->pagesToutesComptees(); }, 30000))
+        return 0;
+    return apercu->pages();
+}
+
 void fermerApercus() {
-    for (QPrintPreviewDialog* a : apercus())
+    for (ApercuEtat* a : apercus())
         a->close();
     QApplication::processEvents();
 }
@@ -83,10 +89,10 @@ protected:
 TEST_F(Impression_, ChaqueNumeroOuvreSonApercu) {
     for (int numero = 1; numero <= Etats::NombreEtats; ++numero) {
         Impression(nullptr, base.db(), numero, {});
-        const QList<QPrintPreviewDialog*> ouverts = apercus();
+        const QList<ApercuEtat*> ouverts = apercus();
         ASSERT_EQ(ouverts.size(), 1) << numero;
         EXPECT_EQ(ouverts.front()->windowTitle(), Etats::etat(numero)->titre) << numero;
-        EXPECT_GE(ouverts.front()->findChild<QPrintPreviewWidget*>()->pageCount(), 1) << numero;
+        EXPECT_GE(pagesComptees(ouverts.front()), 1) << numero;
         EXPECT_TRUE(messages.recus.empty())
             << numero << " : " << messages.recus.front().texte.toStdString();
         messages.recus.clear();
@@ -100,7 +106,7 @@ TEST_F(Impression_, ChaqueNumeroOuvreSonApercu) {
 TEST_F(Impression_, ExporterLesDonneesDeLApercu) {
     const QDate dans10Ans = QDate::currentDate().addYears(10);
     Impression(nullptr, base.db(), Etats::EtatRelances, {}, {}, dans10Ans);
-    const QList<QPrintPreviewDialog*> ouverts = apercus();
+    const QList<ApercuEtat*> ouverts = apercus();
     ASSERT_EQ(ouverts.size(), 1);
     auto* action = ouverts.front()->findChild<QAction*>(QStringLiteral("Exporter_donnees"));
     ASSERT_NE(action, nullptr);
@@ -161,7 +167,7 @@ TEST_F(Impression_, LeDialogueDeContratResteOuvert) {
 
     int imprimes = 0;
     for (int fois = 0; fois < 2; ++fois) {
-        quandOuverte<QPrintPreviewDialog>([&](QPrintPreviewDialog* apercu) {
+        quandOuverte<ApercuEtat>([&](ApercuEtat* apercu) {
             EXPECT_EQ(apercu->windowTitle(), QStringLiteral("Impression du contrat de concession"));
             ++imprimes;
             apercu->reject();
@@ -245,7 +251,7 @@ TEST_F(Impression_, LApercuTientDansLEcranDeLaFenetrePrincipale) {
 
     QRect cadre;
     QScreen* sien = nullptr;
-    quandOuverte<QPrintPreviewDialog>([&](QPrintPreviewDialog* apercu) {
+    quandOuverte<ApercuEtat>([&](ApercuEtat* apercu) {
         cadre = apercu->frameGeometry();
         sien = apercu->screen();
         apercu->reject();
@@ -419,7 +425,7 @@ TEST_F(Impression_, LesCommandesDuMenuImpriment) {
     EXPECT_TRUE(ouvert);
 
     fenetre.commande(QStringLiteral("Facturation_charge"))->trigger();
-    const QList<QPrintPreviewDialog*> ouverts = apercus();
+    const QList<ApercuEtat*> ouverts = apercus();
     ASSERT_EQ(ouverts.size(), 1);
     EXPECT_EQ(ouverts.front()->windowTitle(),
               QStringLiteral("Etat des sommes dues au titre des charges"));

@@ -1,7 +1,9 @@
+#include "reports/rendu/paginationenfond.h"
 #include "reports/rendu/partiesdisposees.h"
 
 #include <QBuffer>
 #include <QPdfWriter>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,14 +31,21 @@ struct Parcours {
     QStringList textes;
 };
 
-Parcours parcourir(const QString& html, qsizetype texteGarde) {
+// A device at 300 dpi, pages 1 200 pixels high.
+struct Appareil {
+    Appareil() {
+        tampon.open(QIODevice::WriteOnly);
+        pdf.setResolution(300);
+    }
+    QSizeF page() const { return QSizeF(pdf.width(), 1200); }
     QBuffer tampon;
-    tampon.open(QIODevice::WriteOnly);
-    QPdfWriter pdf(&tampon);
-    pdf.setResolution(300);
-    const QSizeF page(pdf.width(), 1200);
-    Etats::PartiesDisposees disposees(html, pdf, page, QFont(QStringLiteral("DejaVu Sans"), 10), {},
-                                      texteGarde);
+    QPdfWriter pdf{&tampon};
+    QFont police{QStringLiteral("DejaVu Sans"), 10};
+};
+
+Parcours parcourir(const QString& html, qsizetype texteGarde) {
+    Appareil a;
+    Etats::PartiesDisposees disposees(html, a.pdf, a.page(), a.police, {}, texteGarde);
     Parcours r;
     r.pages = disposees.pages();
     for (int i = 0; i < disposees.nombre(); ++i) {
@@ -73,6 +82,63 @@ TEST(PartiesDisposees, UnDocumentVideFaitUnePage) {
     const Parcours vide = parcourir(QStringLiteral("<html><body></body></html>"), 0);
     EXPECT_EQ(vide.pages, 1);
     EXPECT_EQ(vide.pagesParPartie, QList<int>{1});
+}
+
+// Counted in the background, the parts give the pages printed: each page
+// is found in its part, at its rank there.
+TEST(PaginationEnFond, DonneLesPagesDeLImpression) {
+    const QString html = document({2, 60, 1, 45, 3});
+    const Parcours attendu = parcourir(html, 0);
+    for (const int aides : {1, 3}) {
+        Appareil a;
+        Etats::PaginationEnFond pagination(html, a.pdf, a.page(), a.police, aides);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                pagination.avancer();
+                return pagination.fini();
+            },
+            60000));
+        ASSERT_EQ(pagination.pagesConnues(), attendu.pages) << aides;
+        EXPECT_EQ(pagination.partiesComptees(), 5);
+        QStringList textes;
+        QList<int> pagesParPartie;
+        for (int n = 0; n < pagination.pagesConnues(); ++n) {
+            const auto [partie, rang] = pagination.page(n);
+            if (rang == 0) {
+                textes << partie->toPlainText();
+                pagesParPartie << partie->pageCount();
+            }
+        }
+        EXPECT_EQ(pagesParPartie, attendu.pagesParPartie) << aides;
+        EXPECT_EQ(textes, attendu.textes) << aides;
+        // Back to a part no longer kept, it is laid out the same again.
+        EXPECT_EQ(pagination.page(0).first->toPlainText(), attendu.textes[0]);
+    }
+}
+
+// Closing a preview while its pages are counted stops the helpers there.
+TEST(PaginationEnFond, SArreteEnCoursDeComptage) {
+    Appareil a;
+    QString html = QStringLiteral("<html><body>");
+    for (int i = 0; i < 300; ++i)
+        html += QStringLiteral("<p%1>Facture %2</p>")
+                    .arg(i ? QStringLiteral(" style=\"page-break-before: always\"") : QString())
+                    .arg(i);
+    html += QStringLiteral("</body></html>");
+    {
+        Etats::PaginationEnFond pagination(html, a.pdf, a.page(), a.police, 2);
+        pagination.avancer();
+        EXPECT_LE(pagination.pagesConnues(), 300);
+    }
+    Etats::PaginationEnFond pagination(html, a.pdf, a.page(), a.police, 2);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            pagination.avancer();
+            return pagination.fini();
+        },
+        60000));
+    EXPECT_EQ(pagination.pagesConnues(), 300);
+    EXPECT_EQ(pagination.page(299).first->toPlainText(), QStringLiteral("Facture 299"));
 }
 
 } // namespace

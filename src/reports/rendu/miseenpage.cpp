@@ -26,36 +26,55 @@ qreal mmVersPixels(qreal mm, const QPaintDevice& appareil) {
     return mm * appareil.logicalDpiY() / 25.4;
 }
 
-void dessinerPied(QPainter& p, const QRectF& bande, const QString& titre, int page, int pages) {
+} // namespace
+
+GeometriePages preparerPages(const DocumentEtat& document, QPagedPaintDevice& appareil) {
+    appareil.setPageLayout(QPageLayout(
+        QPageSize(QPageSize::A4), document.paysage ? QPageLayout::Landscape : QPageLayout::Portrait,
+        QMarginsF(MargeMm, MargeMm, MargeMm, MargeMm), QPageLayout::Millimeter));
+    GeometriePages r;
+    r.feuille = appareil.pageLayout().fullRectPixels(appareil.logicalDpiX());
+    r.zone = appareil.pageLayout().paintRectPixels(appareil.logicalDpiX());
+    r.pied = mmVersPixels(PiedMm, appareil);
+    r.texte = QSizeF(r.zone.width(), r.zone.height() - r.pied);
+    return r;
+}
+
+QFont policeEtat() {
+    QFont police(Police);
+    police.setPointSizeF(10);
+    return police;
+}
+
+void dessinerPage(QPainter& p, QTextDocument& partie, int i, const GeometriePages& geometrie,
+                  const QString& titre, int numero, int pages) {
+    const QSizeF& page = geometrie.texte;
+    p.save();
+    p.translate(0, -i * page.height());
+    partie.drawContents(&p, QRectF(QPointF(0, i * page.height()), page));
+    p.restore();
+
     p.save();
     QFont police(Police);
     police.setPointSizeF(8);
     p.setFont(police);
     p.setPen(Qt::darkGray);
+    const QRectF bande(0, page.height(), page.width(), geometrie.pied);
     p.drawLine(bande.topLeft(), bande.topRight());
     p.drawText(bande, Qt::AlignLeft | Qt::AlignBottom, titre);
     p.drawText(bande, Qt::AlignRight | Qt::AlignBottom,
-               QStringLiteral("Page %1 / %2").arg(page).arg(pages));
+               pages > 0 ? QStringLiteral("Page %1 / %2").arg(numero).arg(pages)
+                         : QStringLiteral("Page %1").arg(numero));
     p.restore();
 }
 
-} // namespace
-
 int dessiner(const DocumentEtat& document, QPagedPaintDevice& appareil,
              const ProgressionPages& progression) {
-    appareil.setPageLayout(QPageLayout(
-        QPageSize(QPageSize::A4), document.paysage ? QPageLayout::Landscape : QPageLayout::Portrait,
-        QMarginsF(MargeMm, MargeMm, MargeMm, MargeMm), QPageLayout::Millimeter));
-    const QRect zone = appareil.pageLayout().paintRectPixels(appareil.logicalDpiX());
-    const qreal pied = mmVersPixels(PiedMm, appareil);
-
+    const GeometriePages geometrie = preparerPages(document, appareil);
     // Each part laid out on its own, at the device's own resolution so that
     // what is measured is what is drawn; the pages are counted before any
     // is drawn, for the footers.
-    const QSizeF page(zone.width(), zone.height() - pied);
-    QFont police(Police);
-    police.setPointSizeF(10);
-    PartiesDisposees parties(document.html, appareil, page, police, progression);
+    PartiesDisposees parties(document.html, appareil, geometrie.texte, policeEtat(), progression);
     const int pages = parties.pages();
 
     QPainter p(&appareil);
@@ -70,12 +89,7 @@ int dessiner(const DocumentEtat& document, QPagedPaintDevice& appareil,
             if (numero > 0)
                 appareil.newPage();
             ++numero;
-            p.save();
-            p.translate(0, -i * page.height());
-            texte->drawContents(&p, QRectF(QPointF(0, i * page.height()), page));
-            p.restore();
-            dessinerPied(p, QRectF(0, page.height(), page.width(), pied), document.titre, numero,
-                         pages);
+            dessinerPage(p, *texte, i, geometrie, document.titre, numero, pages);
             if (progression)
                 progression(numero, pages);
         }

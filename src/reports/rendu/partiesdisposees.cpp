@@ -1,7 +1,5 @@
 #include "partiesdisposees.h"
 
-#include "reports/rendu/lignesentieres.h"
-
 #include <QThread>
 #include <algorithm>
 #include <exception>
@@ -12,24 +10,9 @@ namespace Etats {
 PartiesDisposees::PartiesDisposees(const QString& html, const QPaintDevice& appareil,
                                    const QSizeF& page, const QFont& police,
                                    const Progression& progression, qsizetype texteGarde)
-    : m_parties(html), m_coupees(static_cast<std::size_t>(m_parties.nombre())), m_mesures(appareil),
-      m_page(page), m_police(police), m_gardees(static_cast<std::size_t>(m_parties.nombre())) {
+    : m_parties(html, appareil, page, police),
+      m_gardees(static_cast<std::size_t>(m_parties.nombre())) {
     compter(progression, texteGarde);
-}
-
-// The part laid out; the first time, its text with any row moved to the
-// next page is kept for the second.
-std::unique_ptr<QTextDocument> PartiesDisposees::disposer(int i, qsizetype* taille) {
-    QString& coupee = m_coupees[static_cast<std::size_t>(i)];
-    QString texte = coupee.isNull() ? m_parties.partie(i) : coupee;
-    const qsizetype avant = texte.size();
-    std::unique_ptr<QTextDocument> r = mettreEnPages(texte, m_page, m_mesures, m_police);
-    // Moving a row only adds to the text.
-    if (texte.size() != avant)
-        coupee = texte;
-    if (taille)
-        *taille = texte.size();
-    return r;
 }
 
 // The calling thread takes the parts from the first on, keeping them while
@@ -53,7 +36,7 @@ void PartiesDisposees::compter(const Progression& progression, qsizetype texteGa
         for (int i = prendre(appelant); i >= 0; i = prendre(appelant)) {
             try {
                 qsizetype taille = 0;
-                std::unique_ptr<QTextDocument> texte = disposer(i, &taille);
+                std::unique_ptr<QTextDocument> texte = m_parties.disposer(i, &taille);
                 pages[static_cast<std::size_t>(i)] = texte->pageCount();
                 texteLu += taille;
                 if (appelant && (i == 0 || texteLu <= texteGarde))
@@ -91,7 +74,7 @@ std::unique_ptr<QTextDocument> PartiesDisposees::suivante() {
     const int i = m_prochaine++;
     if (auto& gardee = m_gardees[static_cast<std::size_t>(i)])
         return std::move(gardee);
-    return disposer(i);
+    return m_parties.disposer(i);
 }
 
 } // namespace Etats

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "reports/partiesdocument.h"
-#include "reports/rendu/mesuresappareil.h"
+#include "reports/rendu/partiesenpages.h"
 
 #include <QFont>
 #include <QSizeF>
-#include <QStringList>
 #include <QTextDocument>
 #include <functional>
 #include <memory>
@@ -46,14 +44,9 @@ public:
     std::unique_ptr<QTextDocument> suivante();
 
 private:
-    std::unique_ptr<QTextDocument> disposer(int i, qsizetype* taille = nullptr);
     void compter(const Progression& progression, qsizetype texteGarde);
 
-    DecoupageParties m_parties;
-    std::vector<QString> m_coupees; // the parts whose rows were moved to their pages
-    MesuresAppareil m_mesures;
-    QSizeF m_page;
-    QFont m_police;
+    PartiesEnPages m_parties;
     int m_total = 0;
     int m_prochaine = 0;
     std::vector<std::unique_ptr<QTextDocument>> m_gardees;

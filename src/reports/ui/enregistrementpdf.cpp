@@ -4,12 +4,12 @@
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
 #include "reports/rendu/miseenpage.h"
+#include "reports/ui/apercuetat.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QPrintPreviewDialog>
 #include <QStandardPaths>
 #include <QToolBar>
 
@@ -19,8 +19,7 @@ namespace {
 
 const QString Titre = QStringLiteral("Enregistrer en PDF");
 
-void enregistrer(QPrintPreviewDialog* apercu, const Etats::DocumentEtat& document,
-                 const QDate& jour) {
+void enregistrer(ApercuEtat* apercu, const Etats::DocumentEtat& document, const QDate& jour) {
     QString fichier = QFileDialog::getSaveFileName(
         apercu, Titre, fichierPropose(document.titre, jour), QStringLiteral("Document PDF (*.pdf)"),
         nullptr, QFileDialog::DontConfirmOverwrite);
@@ -50,11 +49,9 @@ QString fichierPropose(const QString& titre, const QDate& jour) {
                   QStringLiteral(".pdf"));
 }
 
-void permettre(QPrintPreviewDialog* apercu, std::shared_ptr<const Etats::DocumentEtat> document,
+void permettre(ApercuEtat* apercu, std::shared_ptr<const Etats::DocumentEtat> document,
                const QDate& jour) {
-    auto* barre = apercu->findChild<QToolBar*>();
-    if (!barre)
-        return;
+    QToolBar* barre = apercu->barre();
     barre->addSeparator();
     QAction* action = barre->addAction(Titre);
     action->setObjectName(QStringLiteral("Enregistrer_pdf"));

@@ -6,7 +6,7 @@
 #include <QString>
 #include <memory>
 
-class QPrintPreviewDialog;
+class ApercuEtat;
 
 // The preview's "Enregistrer en PDF": the report written as a PDF file,
 // proposed in the user's documents folder under the report's title and
@@ -17,7 +17,7 @@ namespace EnregistrementPdf {
 QString fichierPropose(const QString& titre, const QDate& jour);
 
 // Adds the action to the preview's tool bar.
-void permettre(QPrintPreviewDialog* apercu, std::shared_ptr<const Etats::DocumentEtat> document,
+void permettre(ApercuEtat* apercu, std::shared_ptr<const Etats::DocumentEtat> document,
                const QDate& jour);
 
 } // namespace EnregistrementPdf

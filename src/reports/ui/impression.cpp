@@ -7,14 +7,11 @@
 #include "common/ui/progression.h"
 #include "reports/documentetat.h"
 #include "reports/exportetat.h"
-#include "reports/rendu/miseenpage.h"
 #include "reports/tableetats.h"
+#include "reports/ui/apercuetat.h"
 #include "reports/ui/enregistrementpdf.h"
-#include "shell/ui/imprimante.h"
 
 #include <QApplication>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QToolBar>
 #include <memory>
 
@@ -25,31 +22,11 @@ void signalerEchec(const LogeraError& e) {
                            QStringLiteral("Declarations"));
 }
 
-// Paints the document on the preview's pages, the page count growing in a
-// progress box. A failure closes the preview after the standard box.
-void dessinerApercu(QPrintPreviewDialog* apercu, const Etats::DocumentEtat& document,
-                    QPrinter* imprimante) {
-    try {
-        ProgressionTravail progression(apercu, document.titre);
-        progression.etape(QStringLiteral("Mise en page de l'état..."));
-        const auto rappel = progression.rappel();
-        Etats::dessiner(document, *imprimante, [&](int faites, int total) {
-            rappel(faites, total);
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
-    } catch (const LogeraError& e) {
-        signalerEchec(e);
-        QMetaObject::invokeMethod(apercu, &QDialog::reject, Qt::QueuedConnection);
-    }
-}
-
 // The preview's "Exporter les données": the records the report prints, as a
 // spreadsheet, beside printing.
-void permettreExport(QPrintPreviewDialog* apercu, const QSqlDatabase& db,
-                     const Etats::DemandeEtat& demande, const QString& titre) {
-    auto* barre = apercu->findChild<QToolBar*>();
-    if (!barre)
-        return;
+void permettreExport(ApercuEtat* apercu, const QSqlDatabase& db, const Etats::DemandeEtat& demande,
+                     const QString& titre) {
+    QToolBar* barre = apercu->barre();
     barre->addSeparator();
     QAction* action = barre->addAction(QStringLiteral("Exporter les données"));
     action->setObjectName(QStringLiteral("Exporter_donnees"));
@@ -89,15 +66,8 @@ void Impression(QWidget* parent, const QSqlDatabase& db, int numero, const QStri
     }
 
     QWidget* modal = QApplication::activeModalWidget();
-    auto* apercu =
-        new QPrintPreviewDialog(&Imprimante::courante(), modal ? modal : parent, Qt::Window);
-    apercu->setObjectName(QStringLiteral("Apercu"));
+    auto* apercu = new ApercuEtat(document, modal ? modal : parent);
     apercu->setAttribute(Qt::WA_DeleteOnClose);
-    apercu->setWindowTitle(document->titre);
-    QObject::connect(apercu, &QPrintPreviewDialog::paintRequested, apercu,
-                     [apercu, document](QPrinter* imprimante) {
-                         dessinerApercu(apercu, *document, imprimante);
-                     });
     EnregistrementPdf::permettre(apercu, document, demande.dateEdition);
     permettreExport(apercu, db, demande, document->titre);
     // Large enough to read a page at once, whole on the main window's screen.

@@ -1,0 +1,91 @@
+// Time from asking for the rent invoices of a month (report 6, 3 696
+// invoices of a 10 000-person demonstration year) to the preview's first
+// page drawn on screen, while the other pages are still counted; beside it,
+// the time until the window is open (the report's data read and poured into
+// its template), and until every page is counted.
+#include "common/localenumerique.h"
+#include "common/session.h"
+#include "db/connexion.h"
+#include "db/creationbase.h"
+#include "db/demodata.h"
+#include "reports/ui/apercuetat.h"
+#include "reports/ui/feuillesapercu.h"
+#include "reports/ui/impression.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int Annee = 2024;
+
+QSqlDatabase baseFactures() {
+    static QTemporaryDir dossier;
+    static QSqlDatabase db;
+    if (db.isValid())
+        return db;
+    const QString chemin = dossier.filePath(QStringLiteral("lgr.mdb"));
+    CreationBase::creerFichier(chemin, {Annee, {}, {}});
+    db = Connexion::ouvrirFichier(chemin, QStringLiteral("bench_apercu"));
+    DonneesDemo::creer(db, {10000, Annee, DonneesDemo::Options().graine}, QDate(Annee + 1, 1, 1));
+    return db;
+}
+
+ApercuEtat* apercuOuvert() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* a = qobject_cast<ApercuEtat*>(w); a && a->isVisible())
+            return a;
+    return nullptr;
+}
+
+void BM_Apercu_premiere_page_etat6_un_mois(benchmark::State& state) {
+    const QSqlDatabase db = baseFactures();
+    double toutes = 0;
+    double ouverture = 0;
+    int pages = 0;
+    for (auto _ : state) {
+        QElapsedTimer chrono;
+        chrono.start();
+        Impression(nullptr, db, 6, QStringLiteral("{Etat_facture_loyer.Mois}=12"));
+        ouverture += static_cast<double>(chrono.elapsed());
+        ApercuEtat* apercu = apercuOuvert();
+        if (!apercu) {
+            state.SkipWithError("l'aperçu ne s'est pas ouvert");
+            break;
+        }
+        // The sheets on screen drawn, as the first paint after opening.
+        apercu->findChild<FeuillesApercu*>()->grab();
+        state.PauseTiming();
+        if (!QTest::qWaitFor([apercu] { return apercu->pagesToutesComptees(); }, 600000)) {
+            state.SkipWithError("les pages ne sont pas comptées");
+            break;
+        }
+        toutes += static_cast<double>(chrono.elapsed()) / 1000;
+        pages = apercu->pages();
+        apercu->close();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = pages;
+    state.counters["fenetre_ouverte_ms"] = ouverture / static_cast<double>(state.iterations());
+    state.counters["toutes_comptees_s"] = toutes / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Apercu_premiere_page_etat6_un_mois)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    LocaleNumerique::garderNotationC();
+    Session::courante().appliquerLocale(QLocale(QLocale::French, QLocale::France),
+                                        QStringLiteral("€"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
