@@ -9,6 +9,7 @@
 #include "reports/ui/apercuetat.h"
 #include "reports/ui/enregistrementpdf.h"
 #include "reports/ui/etatcontrat.h"
+#include "reports/ui/feuillesapercu.h"
 #include "reports/ui/impression.h"
 #include "reports/ui/optionsimpression.h"
 #include "shell/chargementsession.h"
@@ -20,11 +21,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLocale>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -295,6 +298,41 @@ TEST(PlacementFenetre, GeometrieDansLaZoneDisponible) {
                                  << "x" << g.height();
         EXPECT_TRUE(c.zone.contains(g.marginsAdded(c.cadre))) << c.nom;
     }
+}
+
+// The preview's tool bar follows its pages: once all are counted it says
+// how many, the page box goes up to the last, and the view goes to the
+// page typed; the keyboard moves through the pages, Escape closes.
+TEST_F(Impression_, LApercuSuitSesPages) {
+    Impression(nullptr, base.db(), 6, {});
+    ASSERT_EQ(apercus().size(), 1);
+    ApercuEtat* apercu = apercus().front();
+    const int pages = pagesComptees(apercu);
+    ASSERT_GT(pages, 2);
+    auto* page = apercu->findChild<QSpinBox*>(QStringLiteral("Page"));
+    auto* feuilles = apercu->findChild<FeuillesApercu*>(QStringLiteral("Feuilles"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(feuilles, nullptr);
+    EXPECT_EQ(page->maximum(), pages);
+    EXPECT_EQ(apercu->findChild<QLabel*>(QStringLiteral("Avancement"))->text(),
+              QStringLiteral("%1 pages").arg(QLocale().toString(pages)));
+    EXPECT_EQ(page->value(), 1);
+
+    page->setValue(pages - 1);
+    EXPECT_EQ(feuilles->pageCourante(), pages - 2);
+    QTest::keyClick(feuilles, Qt::Key_End);
+    EXPECT_EQ(feuilles->pageCourante(), pages - 1);
+    EXPECT_EQ(page->value(), pages);
+    QTest::keyClick(feuilles, Qt::Key_Home);
+    EXPECT_EQ(page->value(), 1);
+    // The sheets on screen draw, footers and all, at any zoom.
+    for (const int touche : {Qt::Key_Plus, Qt::Key_Minus, Qt::Key_Minus})
+        QTest::keyClick(feuilles, static_cast<Qt::Key>(touche));
+    EXPECT_FALSE(feuilles->grab().isNull());
+
+    QTest::keyClick(apercu, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(apercus().isEmpty());
 }
 
 // "Enregistrer en PDF" in the preview proposes the report's title and day in
