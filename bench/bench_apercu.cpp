@@ -3,11 +3,7 @@
 // page drawn on screen, while the other pages are still counted; beside it,
 // the time until the window is open (the report's data read and poured into
 // its template), and until every page is counted.
-#include "common/localenumerique.h"
-#include "common/session.h"
-#include "db/connexion.h"
-#include "db/creationbase.h"
-#include "db/demodata.h"
+#include "mesures.h"
 #include "reports/ui/apercuetat.h"
 #include "reports/ui/feuillesapercu.h"
 #include "reports/ui/impression.h"
@@ -24,13 +20,9 @@ constexpr int Annee = 2024;
 
 QSqlDatabase baseFactures() {
     static QTemporaryDir dossier;
-    static QSqlDatabase db;
-    if (db.isValid())
-        return db;
-    const QString chemin = dossier.filePath(QStringLiteral("lgr.mdb"));
-    CreationBase::creerFichier(chemin, {Annee, {}, {}});
-    db = Connexion::ouvrirFichier(chemin, QStringLiteral("bench_apercu"));
-    DonneesDemo::creer(db, {10000, Annee, DonneesDemo::Options().graine}, QDate(Annee + 1, 1, 1));
+    static const QSqlDatabase db = Connexion::ouvrirFichier(
+        Mesures::baseDemo(dossier.filePath(QStringLiteral("lgr.mdb")), 10000, Annee),
+        QStringLiteral("bench_apercu"));
     return db;
 }
 
@@ -78,14 +70,5 @@ BENCHMARK(BM_Apercu_premiere_page_etat6_un_mois)->Unit(benchmark::kMillisecond)-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    LocaleNumerique::garderNotationC();
-    Session::courante().appliquerLocale(QLocale(QLocale::French, QLocale::France),
-                                        QStringLiteral("€"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Mesures::executerEnAffichant<QApplication>(argc, argv);
 }

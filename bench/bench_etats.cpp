@@ -3,12 +3,11 @@
 // template, laying the pages out and writing the file. Set against the bare
 // cost of writing the same text lines to a PDF with one drawText a line and
 // no layout at all; the ratio of the two is reported with the first.
-#include "common/localenumerique.h"
-#include "common/session.h"
 #include "db/connexion.h"
 #include "db/creationbase.h"
 #include "db/demodata.h"
 #include "db/sql.h"
+#include "mesures.h"
 #include "reports/documentetat.h"
 #include "reports/rendu/miseenpage.h"
 #include "reports/valeursnommees.h"
@@ -125,14 +124,5 @@ BENCHMARK(BM_Reference_drawText_memes_lignes)->Unit(benchmark::kMillisecond)->It
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    LocaleNumerique::garderNotationC();
-    Session::courante().appliquerLocale(QLocale(QLocale::French, QLocale::France),
-                                        QStringLiteral("€"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Mesures::executerEnAffichant<QGuiApplication>(argc, argv);
 }

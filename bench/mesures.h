@@ -55,4 +55,21 @@ inline int executer(int argc, char** argv,
     return 0;
 }
 
+// The main of the benchmarks that lay out and draw, registered by their
+// own BENCHMARK lines: an `Application` (QGuiApplication, QApplication) on
+// the offscreen platform unless another is asked for, in the French
+// session of the program.
+template <typename Application> int executerEnAffichant(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Application application(argc, argv);
+    LocaleNumerique::garderNotationC();
+    Session::courante().appliquerLocale(QLocale(QLocale::French, QLocale::France),
+                                        QStringLiteral("€"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
 } // namespace Mesures
