@@ -154,6 +154,48 @@ TEST_F(Generation, PersonneEnEchecNeLaisseAucuneFactureDuRun) {
     EXPECT_EQ(genererFacturesLoyer(base.db(), 3, {}, QDate(2024, 3, 1)), 3);
 }
 
+// Over many establishments (read one by one, then all in one pass) each
+// invoice carries its own establishment's address, the dwelling address
+// when the establishment gives one; an establishment that does not exist
+// still stops the run, its person named.
+TEST_F(Generation, ChaqueFactureALAdresseDeSonEtablissement) {
+    QMap<qint64, QString> attendues;
+    attendues[personne("P01", QDate(2024, 1, 1), QDate(2024, 12, 31))] =
+        QStringLiteral("31 rue de la Bourse, Lyon");
+    for (int e = 2; e <= 14; ++e) {
+        const bool logement = e % 2 == 1;
+        executer("INSERT INTO Etablissement ([Code établissement], Libelle, Adresse, [Code "
+                 "postal], Ville, [Adresse appartement], [Ville appartement]) VALUES (?, "
+                 "'Collège', ?, '69000', ?, ?, ?)",
+                 {e, QStringLiteral("%1 rue Haute").arg(e), QStringLiteral("Ville %1").arg(e),
+                  logement ? QVariant(QStringLiteral("%1 allée Basse").arg(e)) : QVariant(),
+                  logement ? QVariant(QStringLiteral("Logis %1").arg(e)) : QVariant()});
+        const QByteArray nom = QStringLiteral("P%1").arg(e, 2, 10, QChar(u'0')).toUtf8();
+        attendues[personne(nom.constData(), QDate(2024, 1, 1), QDate(2024, 12, 31), 0, e)] =
+            logement ? QStringLiteral("%1 allée Basse, Logis %1").arg(e)
+                     : QStringLiteral("%1 rue Haute, Ville %1").arg(e);
+    }
+    EXPECT_EQ(genererFacturesLoyer(base.db(), 3, {}, QDate(2024, 3, 1)), 14);
+    QMap<qint64, QString> lues;
+    QSqlQuery q = Sql::executer(base.db(), QStringLiteral("SELECT [Numero personnel], "
+                                                          "Adresse_appartement, "
+                                                          "Adresse_appartement_ville FROM "
+                                                          "[Factures loyer]"));
+    while (q.next())
+        lues[q.value(0).toLongLong()] =
+            q.value(1).toString() + QStringLiteral(", ") + q.value(2).toString();
+    EXPECT_EQ(lues, attendues);
+
+    const qint64 orphelin = personne("ZORRO", QDate(2024, 1, 1), QDate(2024, 12, 31), 0, 99);
+    try {
+        genererFacturesLoyer(base.db(), 4, {}, QDate(2024, 4, 1));
+        ADD_FAILURE() << "génération acceptée";
+    } catch (const Facturation::FactureImpossible& e) {
+        EXPECT_EQ(e.personne, QStringLiteral("ZORRO Jean (code %1)").arg(orphelin));
+    }
+    EXPECT_FALSE(periodeFacturee(base.db(), 4));
+}
+
 TEST_F(Generation, NumerotationManuelleDonneDesNumerosDistincts) {
     for (const char* nom : {"ANDRE", "BLANC", "CARON"})
         personne(nom, QDate(2024, 1, 1), QDate(2024, 12, 31));

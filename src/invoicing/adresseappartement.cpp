@@ -64,11 +64,26 @@ AdresseAppartement adresseAppartement(const QSqlDatabase& db, const QSqlRecord& 
 AdresseAppartement AdressesAppartement::pour(const QSqlRecord& personne) {
     if (const std::optional<AdresseAppartement> propre = adressePersonne(personne))
         return *propre;
-    // Each establishment read the first time a person of it is met: a run
-    // over many persons meets few establishments, a single invoice one.
     const QString code = personne.value(QStringLiteral("Etablissement")).toString();
     if (const auto connue = m_etablissements.constFind(code); connue != m_etablissements.cend())
         return *connue;
+    // A single invoice reads its establishment alone; a run that meets
+    // several reads all the others in one pass.
+    if (!m_tousLus && m_etablissements.size() >= LuesUneAUne) {
+        QSqlQuery e = Sql::executer(m_db, QStringLiteral("SELECT * FROM Etablissement"));
+        while (Sql::suivant(e)) {
+            const QSqlRecord etablissement = e.record();
+            m_etablissements.insert(
+                etablissement.value(QStringLiteral("Code établissement")).toString(),
+                adresseDe(etablissement));
+        }
+        m_tousLus = true;
+        if (const auto lue = m_etablissements.constFind(code); lue != m_etablissements.cend())
+            return *lue;
+    }
+    // Not read yet, or a code written otherwise than the establishment's (or
+    // none): the engine's own comparison decides, and names the person when
+    // none.
     const AdresseAppartement adresse = adresseEtablissement(m_db, personne);
     m_etablissements.insert(code, adresse);
     return adresse;

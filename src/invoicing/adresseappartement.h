@@ -30,7 +30,9 @@ public:
 
 private:
     QSqlDatabase m_db;
+    static constexpr qsizetype LuesUneAUne = 8;
     QHash<QString, AdresseAppartement> m_etablissements; // by the persons' code
+    bool m_tousLus = false;
 };
 
 } // namespace Facturation
