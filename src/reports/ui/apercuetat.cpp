@@ -128,7 +128,6 @@ void ApercuEtat::avancer() {
     m_suivi->stop();
     m_avancement->setText(pages > 1 ? QStringLiteral("%1 pages").arg(locale.toString(pages))
                                     : QStringLiteral("1 page"));
-    emit pagesComptees(pages);
 }
 
 // Printed as the PDF is, from its own layout at the printer's resolution,

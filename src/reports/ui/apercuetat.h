@@ -31,10 +31,6 @@ public:
     int pages() const;
     bool pagesToutesComptees() const;
 
-signals:
-    // Every page is counted.
-    void pagesComptees(int pages);
-
 private:
     void avancer();
     void imprimer();

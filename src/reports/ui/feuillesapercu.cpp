@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
-#include <cmath>
 
 namespace {
 constexpr int Marge = 12;           // grey around the sheets, in screen pixels
@@ -139,10 +138,6 @@ void FeuillesApercu::resizeEvent(QResizeEvent* event) {
     if (m_ajuste)
         ajusterLaLargeur();
     mettreAJourDefilement();
-}
-
-void FeuillesApercu::scrollContentsBy(int, int) {
-    viewport()->update();
 }
 
 void FeuillesApercu::keyPressEvent(QKeyEvent* event) {
