@@ -1,8 +1,9 @@
 // Time from asking for the rent invoices of a month (report 6, 3 696
 // invoices of a 10 000-person demonstration year) to the preview's first
 // page drawn on screen, while the other pages are still counted; beside it,
-// the time until the window is open (the report's data read and poured into
-// its template), and until every page is counted.
+// the time until the window is open (the report's data read and its first
+// invoices poured into its template), and until every page is counted. The
+// same for the first page of the whole year's invoices.
 #include "mesures.h"
 #include "reports/ui/apercuetat.h"
 #include "reports/ui/feuillesapercu.h"
@@ -66,6 +67,31 @@ void BM_Apercu_premiere_page_etat6_un_mois(benchmark::State& state) {
     state.counters["toutes_comptees_s"] = toutes / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Apercu_premiere_page_etat6_un_mois)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The whole year's invoices (44 983): the window and its first page, the
+// pages left to count in the background when it closes.
+void BM_Apercu_premiere_page_etat6_une_annee(benchmark::State& state) {
+    const QSqlDatabase db = baseFactures();
+    double ouverture = 0;
+    for (auto _ : state) {
+        QElapsedTimer chrono;
+        chrono.start();
+        Impression(nullptr, db, 6, QString());
+        ouverture += static_cast<double>(chrono.elapsed());
+        ApercuEtat* apercu = apercuOuvert();
+        if (!apercu) {
+            state.SkipWithError("l'aperçu ne s'est pas ouvert");
+            break;
+        }
+        apercu->findChild<FeuillesApercu*>()->grab();
+        state.PauseTiming();
+        apercu->close();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["fenetre_ouverte_ms"] = ouverture / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Apercu_premiere_page_etat6_une_annee)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

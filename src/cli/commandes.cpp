@@ -297,7 +297,7 @@ int rapport(const QStringList& arguments, QTextStream& sortie) {
         const QMap<QString, QString> donnees = demande.valeurs;
         demande.valeurs = Etats::valeursNommees(db, demande.numero);
         demande.valeurs.insert(donnees);
-        const Etats::DocumentEtat document = Etats::composer(db, demande);
+        const Etats::DocumentEtat document = Etats::composerEnParties(db, demande);
         Etats::ecrirePdf(document, pdf);
         sortie << QStringLiteral("État écrit : %1\n").arg(pdf);
         return 0;

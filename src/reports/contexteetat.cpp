@@ -192,12 +192,14 @@ struct DetailFormee {
 };
 
 // The records, each with its sub-report's records when there is one, as
-// the list `nom` of `objet`.
+// the list `nom` of `objet`; `premier` is on the first of the list when it
+// is the first of all (`rang`: the rank among all of the list's first).
 void poserLignes(mu::data& objet, const std::string& nom, const LignesFormees& l,
-                 const QList<const QVariantList*>& lignes, const DetailFormee* detail) {
+                 const QList<const QVariantList*>& lignes, const DetailFormee* detail,
+                 qsizetype rang = 0) {
     mu::data& r = poser(objet, nom, listeDe(static_cast<std::size_t>(lignes.size())));
     for (const QVariantList* valeurs : lignes) {
-        mu::data enregistrement = ligne(l, *valeurs, r.list_value().empty());
+        mu::data enregistrement = ligne(l, *valeurs, rang == 0 && r.list_value().empty());
         if (detail) {
             const QList<const QVariantList*> sous =
                 detail->parLien.value((*valeurs)[detail->lienPrincipal].toString());
@@ -263,6 +265,38 @@ mu::data valeurNommee(const QString& texte) {
     return mu::data(u8(t));
 }
 
+// The records with the forms of their columns, and of the sub-report's.
+struct FormesContexte {
+    FormesContexte(const LignesEtat& lignes, const ParametresContexte& parametres)
+        : formees(lignes, parametres.nomsUtilises) {
+        for (const QVariantList& valeurs : lignes.lignes)
+            toutes << &valeurs;
+        if (parametres.detail)
+            detail.emplace(*parametres.detail, parametres.nomsUtilises);
+    }
+    const DetailFormee* avecDetail() const { return detail ? &*detail : nullptr; }
+
+    LignesFormees formees;
+    QList<const QVariantList*> toutes;
+    std::optional<DetailFormee> detail;
+};
+
+// The top level but the records and the groups.
+mu::data haut(const FormesContexte& f, const ParametresContexte& parametres) {
+    mu::data d;
+    for (auto it = parametres.valeurs.cbegin(); it != parametres.valeurs.cend(); ++it)
+        d.set(u8(it.key()), valeurNommee(it.value()));
+    d.set("titre", u8(parametres.titre));
+    d.set("date_edition", u8(dateLongue(parametres.dateEdition)));
+    d.set("nombre_lignes", u8(QString::number(f.toutes.size())));
+    const mu::data totauxDocument = totaux(f.formees, f.toutes);
+    d.set("totaux", totauxDocument);
+    // The same, reachable from inside a group (whose own "totaux" hide the
+    // document's).
+    d.set("totaux_generaux", totauxDocument);
+    return d;
+}
+
 } // namespace
 
 std::unordered_set<std::string> nomsDuModele(const QString& modele) {
@@ -285,6 +319,13 @@ std::unordered_set<std::string> nomsDuModele(const QString& modele) {
     return noms;
 }
 
+void ajouterBlocs(mu::data& donnees, const BlocsCommuns& blocs) {
+    for (const auto& [nom, texte] : blocs) {
+        const std::string t = texte.toStdString();
+        donnees.set(nom.toStdString(), mu::partial([t] { return t; }));
+    }
+}
+
 QString nomDansLesModeles(const QString& colonne) {
     QString nom = colonne;
     return nom.replace(u' ', u'_');
@@ -297,28 +338,35 @@ QString dateLongue(const QDate& date) {
 }
 
 mu::data contexte(const LignesEtat& lignes, const ParametresContexte& parametres) {
-    QList<const QVariantList*> toutes;
-    for (const QVariantList& valeurs : lignes.lignes)
-        toutes << &valeurs;
-    mu::data d;
-    for (auto it = parametres.valeurs.cbegin(); it != parametres.valeurs.cend(); ++it)
-        d.set(u8(it.key()), valeurNommee(it.value()));
-    d.set("titre", u8(parametres.titre));
-    d.set("date_edition", u8(dateLongue(parametres.dateEdition)));
-    d.set("nombre_lignes", u8(QString::number(lignes.lignes.size())));
-    const LignesFormees formees(lignes, parametres.nomsUtilises);
-    std::optional<DetailFormee> detail;
-    if (parametres.detail)
-        detail.emplace(*parametres.detail, parametres.nomsUtilises);
-    const DetailFormee* avecDetail = detail ? &*detail : nullptr;
-    poserLignes(d, "lignes", formees, toutes, avecDetail);
-    const mu::data totauxDocument = totaux(formees, toutes);
-    d.set("totaux", totauxDocument);
-    // The same, reachable from inside a group (whose own "totaux" hide the
-    // document's).
-    d.set("totaux_generaux", totauxDocument);
+    const FormesContexte f(lignes, parametres);
+    mu::data d = haut(f, parametres);
+    poserLignes(d, "lignes", f.formees, f.toutes, f.avecDetail());
     if (!parametres.groupe.isEmpty())
-        poserGroupes(d, formees, parametres.groupe, toutes, avecDetail);
+        poserGroupes(d, f.formees, parametres.groupe, f.toutes, f.avecDetail());
+    return d;
+}
+
+struct ContexteEnTranches::Formes : FormesContexte {
+    using FormesContexte::FormesContexte;
+};
+
+ContexteEnTranches::ContexteEnTranches(const LignesEtat& lignes,
+                                       const ParametresContexte& parametres)
+    : m_formes(std::make_unique<Formes>(lignes, parametres)),
+      m_haut(Etats::haut(*m_formes, parametres)) {
+    m_haut.set("lignes", mu::data(!m_formes->toutes.isEmpty()));
+}
+
+ContexteEnTranches::~ContexteEnTranches() = default;
+
+qsizetype ContexteEnTranches::nombre() const {
+    return m_formes->toutes.size();
+}
+
+mu::data ContexteEnTranches::tranche(qsizetype debut, qsizetype fin) const {
+    mu::data d = m_haut;
+    poserLignes(d, "lignes", m_formes->formees, m_formes->toutes.mid(debut, fin - debut),
+                m_formes->avecDetail(), debut);
     return d;
 }
 

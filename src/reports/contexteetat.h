@@ -3,11 +3,14 @@
 #include "reports/lignesetat.h"
 
 #include <QDate>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <kainjow/mustache.hpp>
+#include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 
 // What a template sees: the document's title and date, its records with
 // every value ready to print, groups and totals, and the named formula
@@ -50,6 +53,36 @@ struct ParametresContexte {
 // A group: cle (the grouping values joined by a blank), premier, lignes,
 // totaux. Totals: the sum of each DOUBLE/SINGLE column, in both forms.
 kainjow::mustache::data contexte(const LignesEtat& lignes, const ParametresContexte& parametres);
+
+// The same context a run of records at a time, for a template whose
+// records' section is rendered a slice at a time: the top level alone
+// (`lignes` true when there are records), and the top level with the
+// records from `debut` to `fin` as `lignes`, each as contexte() makes it
+// (`premier` only on the report's first). No groups. The records and the
+// parameters' sub-report must outlive it.
+class ContexteEnTranches {
+public:
+    ContexteEnTranches(const LignesEtat& lignes, const ParametresContexte& parametres);
+    ~ContexteEnTranches();
+    ContexteEnTranches(const ContexteEnTranches&) = delete;
+    ContexteEnTranches& operator=(const ContexteEnTranches&) = delete;
+
+    qsizetype nombre() const;
+    const kainjow::mustache::data& haut() const { return m_haut; }
+    kainjow::mustache::data tranche(qsizetype debut, qsizetype fin) const;
+
+private:
+    struct Formes;
+    std::unique_ptr<Formes> m_formes;
+    kainjow::mustache::data m_haut;
+};
+
+// The blocks several templates print alike, which a template includes with
+// {{> nom}}: their names and texts.
+using BlocsCommuns = QList<std::pair<QString, QString>>;
+
+// Makes the blocks includable by the template rendered with `donnees`.
+void ajouterBlocs(kainjow::mustache::data& donnees, const BlocsCommuns& blocs);
 
 // The names a template's tags use ({{nom}}, {{#nom}}, {{{nom}}}, each part
 // of {{a.b}}); empty when the template changes its delimiters, so that

@@ -3,8 +3,10 @@
 #include "common/fichiersdonnees.h"
 #include "common/logeraerror.h"
 #include "reports/colonnescalculees.h"
+#include "reports/compositionentranches.h"
 #include "reports/contexteetat.h"
 #include "reports/lignesetat.h"
+#include "reports/partiesdocument.h"
 #include "reports/tableetats.h"
 
 #include <QDir>
@@ -75,10 +77,10 @@ std::optional<DetailEtat> lireDetail(const QSqlDatabase& db, const QString& mode
 // templates, which a template includes with {{> nom}}: their names and
 // texts. A block the template names and the folder lacks is an error, not a
 // blank.
-QList<std::pair<QString, QString>> communs(const QString& modele, const QString& dossier) {
+BlocsCommuns communs(const QString& modele, const QString& dossier) {
     static const QRegularExpression inclusion(QStringLiteral(R"(\{\{>\s*([^}\s]+)\s*\}\})"));
     const QDir dossierCommuns(QDir(dossier).filePath(QStringLiteral("communs")));
-    QList<std::pair<QString, QString>> r;
+    BlocsCommuns r;
     for (auto it = inclusion.globalMatch(modele); it.hasNext();) {
         const QString nom = it.next().captured(1);
         r.append({nom, lireModele(dossierCommuns.filePath(nom + QStringLiteral(".html")))});
@@ -87,19 +89,11 @@ QList<std::pair<QString, QString>> communs(const QString& modele, const QString&
 }
 
 // The template's text followed by its blocks': every name it prints.
-QString avecBlocs(const QString& modele, const QList<std::pair<QString, QString>>& blocs) {
+QString avecBlocs(const QString& modele, const BlocsCommuns& blocs) {
     QString texte = modele;
     for (const auto& [nom, bloc] : blocs)
         texte += bloc;
     return texte;
-}
-
-void ajouterCommuns(kainjow::mustache::data& donnees,
-                    const QList<std::pair<QString, QString>>& blocs) {
-    for (const auto& [nom, texte] : blocs) {
-        const std::string t = texte.toStdString();
-        donnees.set(nom.toStdString(), kainjow::mustache::partial([t] { return t; }));
-    }
 }
 
 Etat etatDemande(int numero) {
@@ -145,35 +139,78 @@ QSet<qsizetype> colonnesMonnaie(const DonneesEtat& donnees, const QString& dossi
     return r;
 }
 
-DocumentEtat composer(const QSqlDatabase& db, const DemandeEtat& demande, const QString& dossier) {
-    const DonneesEtat d = lireDonnees(db, demande, dossier);
+namespace {
+
+// A report's records, sub-report and blocks, read and checked, ready to
+// pour into its template.
+struct Composition {
+    DonneesEtat donnees;
+    std::optional<DetailEtat> detail;
+    BlocsCommuns blocs;
+    ParametresContexte parametres; // its sub-report set where it is used
+};
+
+Composition preparer(const QSqlDatabase& db, const DemandeEtat& demande, const QString& dossier) {
+    Composition c{lireDonnees(db, demande, dossier), {}, {}, {}};
+    const DonneesEtat& d = c.donnees;
     kainjow::mustache::mustache gabarit(d.modele.toStdString());
     if (!gabarit.is_valid())
         throw LogeraError(NumeroErreur::Generique,
                           QStringLiteral("Le modèle d'état « %1 » est incorrect : %2")
                               .arg(QDir::toNativeSeparators(d.chemin),
                                    QString::fromStdString(gabarit.error_message())));
+    c.detail = lireDetail(db, d.modele, d.lignes);
+    c.blocs = communs(d.modele, dossier);
+    c.parametres.titre = d.etat.titre;
+    c.parametres.dateEdition = demande.dateEdition;
+    c.parametres.groupe = colonnes(meta(d.modele, QStringLiteral("groupe")));
+    c.parametres.valeurs = demande.valeurs;
+    c.parametres.nomsUtilises = nomsDuModele(avecBlocs(d.modele, c.blocs));
+    return c;
+}
 
-    const std::optional<DetailEtat> detail = lireDetail(db, d.modele, d.lignes);
-    const QList<std::pair<QString, QString>> blocs = communs(d.modele, dossier);
-    ParametresContexte parametres{d.etat.titre,
-                                  demande.dateEdition,
-                                  colonnes(meta(d.modele, QStringLiteral("groupe"))),
-                                  detail ? &*detail : nullptr,
-                                  demande.valeurs,
-                                  nomsDuModele(avecBlocs(d.modele, blocs))};
+DocumentEtat documentDe(const Composition& c) {
     DocumentEtat document;
-    document.titre = d.etat.titre;
+    document.titre = c.donnees.etat.titre;
+    document.paysage =
+        meta(c.donnees.modele, QStringLiteral("orientation")) == QLatin1String("paysage");
+    return document;
+}
+
+DocumentEtat composerEntier(Composition c) {
+    kainjow::mustache::mustache gabarit(c.donnees.modele.toStdString());
+    c.parametres.detail = c.detail ? &*c.detail : nullptr;
+    DocumentEtat document = documentDe(c);
     std::string texte;
     {
         // The records' data goes as soon as the text is made: the two are
         // the largest things a long report holds.
-        kainjow::mustache::data donnees = contexte(d.lignes, parametres);
-        ajouterCommuns(donnees, blocs);
+        kainjow::mustache::data donnees = contexte(c.donnees.lignes, c.parametres);
+        ajouterBlocs(donnees, c.blocs);
         texte = gabarit.render(donnees);
     }
     document.html = QString::fromStdString(texte);
-    document.paysage = meta(d.modele, QStringLiteral("orientation")) == QLatin1String("paysage");
+    document.parties = std::make_shared<DecoupageParties>(document.html);
+    return document;
+}
+
+} // namespace
+
+DocumentEtat composer(const QSqlDatabase& db, const DemandeEtat& demande, const QString& dossier) {
+    return composerEntier(preparer(db, demande, dossier));
+}
+
+DocumentEtat composerEnParties(const QSqlDatabase& db, const DemandeEtat& demande,
+                               const QString& dossier) {
+    Composition c = preparer(db, demande, dossier);
+    const std::optional<ModeleEnTranches> modele =
+        ModeleEnTranches::decouper(c.donnees.modele, c.blocs);
+    if (!modele || c.donnees.lignes.lignes.isEmpty() || !c.parametres.groupe.isEmpty())
+        return composerEntier(std::move(c));
+    DocumentEtat document = documentDe(c);
+    document.parties = std::make_shared<CompositionEnTranches>(
+        std::move(c.donnees.lignes), std::move(c.detail), std::move(c.parametres), *modele,
+        std::move(c.blocs), c.donnees.chemin);
     return document;
 }
 

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
+#include <memory>
 
 #include "reports/lignesetat.h"
 
@@ -13,10 +14,16 @@
 // edit in the rapports/ folder beside the program.
 namespace Etats {
 
+class PartiesEtat;
+
 struct DocumentEtat {
     QString titre; // the preview window's title, also the pages' running title
+    // The whole text; empty when the parts are composed as they are asked
+    // for (composerEnParties).
     QString html;
     bool paysage = false; // the template asks <meta name="orientation" content="paysage">
+    // The text cut where it asks for new pages, each part laid out alone.
+    std::shared_ptr<const PartiesEtat> parties;
 };
 
 struct DemandeEtat {
@@ -52,5 +59,11 @@ QSet<qsizetype> colonnesMonnaie(const DonneesEtat& donnees,
 // LogeraError (the formula's error names its position).
 DocumentEtat composer(const QSqlDatabase& db, const DemandeEtat& demande,
                       const QString& dossier = dossierModeles());
+
+// The same document to lay out, with no whole text when its template
+// prints each record from the top of a page: its parts are then composed a
+// few records at a time as they are asked for (CompositionEnTranches).
+DocumentEtat composerEnParties(const QSqlDatabase& db, const DemandeEtat& demande,
+                               const QString& dossier = dossierModeles());
 
 } // namespace Etats

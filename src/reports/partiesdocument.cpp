@@ -84,19 +84,28 @@ private:
 
 } // namespace
 
-DecoupageParties::DecoupageParties(const QString& html) : m_html(html) {
-    static const QRegularExpression ouvertureCorps(QStringLiteral(R"(<body\b[^>]*>)"),
-                                                   QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch corps = ouvertureCorps.match(html);
-    const qsizetype fermeture = html.lastIndexOf(QStringLiteral("</body"), -1, Qt::CaseInsensitive);
-    if (!corps.hasMatch() || fermeture < corps.capturedEnd()) {
+qsizetype debutDuCorps(const QString& html) {
+    static const QRegularExpression ouverture(QStringLiteral(R"(<body\b[^>]*>)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch corps = ouverture.match(html);
+    return corps.hasMatch() ? corps.capturedEnd() : -1;
+}
+
+qsizetype finDuCorps(const QString& html) {
+    return html.lastIndexOf(QStringLiteral("</body"), -1, Qt::CaseInsensitive);
+}
+
+DecoupageParties::DecoupageParties(const QString& html, bool suite) : m_html(html), m_suite(suite) {
+    const qsizetype debut = debutDuCorps(html);
+    const qsizetype fermeture = finDuCorps(html);
+    if (debut < 0 || fermeture < debut) {
         // Not a document with a body: one part, the whole text.
         m_finTete = 0;
         m_fermeture = html.size();
         m_tranches = {{0, html.size()}};
         return;
     }
-    m_finTete = corps.capturedEnd();
+    m_finTete = debut;
     m_fermeture = fermeture;
     const QStringView contenu = QStringView(html).mid(m_finTete, fermeture - m_finTete);
 
@@ -123,7 +132,7 @@ QString DecoupageParties::partie(int i) const {
     QString partie = m_html.mid(debut, fin - debut);
     if (m_finTete == 0 && m_fermeture == m_html.size())
         return partie;
-    if (i > 0) {
+    if (i > 0 || m_suite) {
         const qsizetype finBalise = partie.indexOf(u'>');
         partie = partie.left(finBalise).remove(sautDePage()) + partie.mid(finBalise);
     }

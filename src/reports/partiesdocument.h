@@ -4,6 +4,22 @@
 #include <QString>
 #include <utility>
 
+namespace Etats {
+
+// A report's parts, made as they are asked for. Any thread may ask for any
+// part at any time.
+class PartiesEtat {
+public:
+    virtual ~PartiesEtat() = default;
+    virtual int nombre() const = 0;
+    virtual QString partie(int i) const = 0;
+};
+
+// Where a report's body content begins (after its opening tag) and where
+// its closing tags begin; -1 when the text has no such tag.
+qsizetype debutDuCorps(const QString& html);
+qsizetype finDuCorps(const QString& html);
+
 // A report's HTML cut where it asks for a new page: each element of the
 // body's top level whose style says "page-break-before: always" starts a
 // part. Every part is a whole HTML text (the head, the body's opening tag,
@@ -12,16 +28,17 @@
 // a thousand invoices lay out as a thousand small documents, not as one
 // whose layout grows with its length. Each part's text is made only when
 // asked for: a year of invoices is not held twice.
-namespace Etats {
-
-class DecoupageParties {
+class DecoupageParties : public PartiesEtat {
 public:
-    explicit DecoupageParties(const QString& html);
-    int nombre() const { return static_cast<int>(m_tranches.size()); }
-    QString partie(int i) const;
+    // `suite`: the text continues a document cut before it, its first part
+    // is not the document's first (its first element loses its break too).
+    explicit DecoupageParties(const QString& html, bool suite = false);
+    int nombre() const override { return static_cast<int>(m_tranches.size()); }
+    QString partie(int i) const override;
 
 private:
     QString m_html;
+    bool m_suite = false;
     qsizetype m_finTete = 0;                           // where the body's content begins
     qsizetype m_fermeture = 0;                         // where the closing tags begin
     QList<std::pair<qsizetype, qsizetype>> m_tranches; // each part's content

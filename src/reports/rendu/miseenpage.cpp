@@ -74,7 +74,8 @@ int dessiner(const DocumentEtat& document, QPagedPaintDevice& appareil,
     // Each part laid out on its own, at the device's own resolution so that
     // what is measured is what is drawn; the pages are counted before any
     // is drawn, for the footers.
-    PartiesDisposees parties(document.html, appareil, geometrie.texte, policeEtat(), progression);
+    PartiesDisposees parties(document.parties, appareil, geometrie.texte, policeEtat(),
+                             progression);
     const int pages = parties.pages();
 
     QPainter p(&appareil);

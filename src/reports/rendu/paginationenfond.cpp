@@ -11,7 +11,12 @@ constexpr std::size_t DisposeesGardees = 4;
 
 PaginationEnFond::PaginationEnFond(const QString& html, const QPaintDevice& appareil,
                                    const QSizeF& page, const QFont& police, int aides)
-    : m_parties(html, appareil, page, police),
+    : PaginationEnFond(std::make_shared<DecoupageParties>(html), appareil, page, police, aides) {}
+
+PaginationEnFond::PaginationEnFond(std::shared_ptr<const PartiesEtat> parties,
+                                   const QPaintDevice& appareil, const QSizeF& page,
+                                   const QFont& police, int aides)
+    : m_parties(std::move(parties), appareil, page, police),
       m_pages(static_cast<std::size_t>(m_parties.nombre()), -1) {
     // The first part laid out here, kept for the first page on screen: it
     // is ready before the helpers take the cores.

@@ -23,6 +23,10 @@ namespace Etats {
 class PaginationEnFond {
 public:
     // Counts on `aides` threads (at least one).
+    PaginationEnFond(std::shared_ptr<const PartiesEtat> parties, const QPaintDevice& appareil,
+                     const QSizeF& page, const QFont& police,
+                     int aides = QThread::idealThreadCount());
+    // The parts of a whole text.
     PaginationEnFond(const QString& html, const QPaintDevice& appareil, const QSizeF& page,
                      const QFont& police, int aides = QThread::idealThreadCount());
     // Stops the helpers after the part each is on.

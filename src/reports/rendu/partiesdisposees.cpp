@@ -7,13 +7,20 @@
 
 namespace Etats {
 
-PartiesDisposees::PartiesDisposees(const QString& html, const QPaintDevice& appareil,
-                                   const QSizeF& page, const QFont& police,
-                                   const Progression& progression, qsizetype texteGarde)
-    : m_parties(html, appareil, page, police),
+PartiesDisposees::PartiesDisposees(std::shared_ptr<const PartiesEtat> parties,
+                                   const QPaintDevice& appareil, const QSizeF& page,
+                                   const QFont& police, const Progression& progression,
+                                   qsizetype texteGarde)
+    : m_parties(std::move(parties), appareil, page, police),
       m_gardees(static_cast<std::size_t>(m_parties.nombre())) {
     compter(progression, texteGarde);
 }
+
+PartiesDisposees::PartiesDisposees(const QString& html, const QPaintDevice& appareil,
+                                   const QSizeF& page, const QFont& police,
+                                   const Progression& progression, qsizetype texteGarde)
+    : PartiesDisposees(std::make_shared<DecoupageParties>(html), appareil, page, police,
+                       progression, texteGarde) {}
 
 // The calling thread takes the parts from the first on, keeping them while
 // their text stays within the bound; the other cores take them from the

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-// A report's parts (DecoupageParties) laid out for drawing, one after the
+// A report's parts (PartiesEtat) laid out for drawing, one after the
 // other, with every part's page count known before the first is drawn.
 //
 // The parts are laid out once on every core to count their pages, then
@@ -32,6 +32,10 @@ public:
     // fifty megabytes for the default.
     static constexpr qsizetype TexteGarde = 1'500'000;
 
+    PartiesDisposees(std::shared_ptr<const PartiesEtat> parties, const QPaintDevice& appareil,
+                     const QSizeF& page, const QFont& police, const Progression& progression = {},
+                     qsizetype texteGarde = TexteGarde);
+    // The parts of a whole text.
     PartiesDisposees(const QString& html, const QPaintDevice& appareil, const QSizeF& page,
                      const QFont& police, const Progression& progression = {},
                      qsizetype texteGarde = TexteGarde);

@@ -4,14 +4,15 @@
 
 namespace Etats {
 
-PartiesEnPages::PartiesEnPages(const QString& html, const QPaintDevice& appareil,
-                               const QSizeF& page, const QFont& police)
-    : m_parties(html), m_coupees(static_cast<std::size_t>(m_parties.nombre())), m_mesures(appareil),
-      m_page(page), m_police(police) {}
+PartiesEnPages::PartiesEnPages(std::shared_ptr<const PartiesEtat> parties,
+                               const QPaintDevice& appareil, const QSizeF& page,
+                               const QFont& police)
+    : m_parties(std::move(parties)), m_coupees(static_cast<std::size_t>(m_parties->nombre())),
+      m_mesures(appareil), m_page(page), m_police(police) {}
 
 std::unique_ptr<QTextDocument> PartiesEnPages::disposer(int i, qsizetype* taille) {
     QString& coupee = m_coupees[static_cast<std::size_t>(i)];
-    QString texte = coupee.isNull() ? m_parties.partie(i) : coupee;
+    QString texte = coupee.isNull() ? m_parties->partie(i) : coupee;
     const qsizetype avant = texte.size();
     std::unique_ptr<QTextDocument> r = mettreEnPages(texte, m_page, m_mesures, m_police);
     // Moving a row only adds to the text.

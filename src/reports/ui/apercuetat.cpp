@@ -40,7 +40,7 @@ ApercuEtat::ApercuEtat(std::shared_ptr<const Etats::DocumentEtat> document, QWid
     // pages printed.
     QPrinter& imprimante = Imprimante::courante();
     const Etats::GeometriePages geometrie = Etats::preparerPages(*m_document, imprimante);
-    m_pagination = std::make_unique<Etats::PaginationEnFond>(m_document->html, imprimante,
+    m_pagination = std::make_unique<Etats::PaginationEnFond>(m_document->parties, imprimante,
                                                              geometrie.texte, Etats::policeEtat());
     m_feuilles = new FeuillesApercu(*m_pagination, geometrie, m_document->titre, this);
 

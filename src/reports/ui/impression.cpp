@@ -59,7 +59,7 @@ void Impression(QWidget* parent, const QSqlDatabase& db, int numero, const QStri
             demande.dateEdition = dateEdition;
         demande.formule = formule;
         demande.valeurs = Etats::valeursNommees(db, numero, dates);
-        *document = Etats::composer(db, demande);
+        *document = Etats::composerEnParties(db, demande);
     } catch (const LogeraError& e) {
         signalerEchec(e);
         return;
