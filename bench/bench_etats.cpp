@@ -48,8 +48,13 @@ QSqlDatabase baseFactures() {
     return db;
 }
 
+Etats::DemandeEtat demande(const QSqlDatabase& db) {
+    return {6, {}, Etats::valeursNommees(db, 6), QDate(Annee + 1, 1, 2)};
+}
+
+// The whole text, for the baseline's lines.
 Etats::DocumentEtat composer(const QSqlDatabase& db) {
-    return Etats::composer(db, {6, {}, Etats::valeursNommees(db, 6), QDate(Annee + 1, 1, 2)});
+    return Etats::composer(db, demande(db));
 }
 
 // The printed text of the invoices, line by line, as the baseline writes it.
@@ -79,16 +84,19 @@ void ecrireLignes(const QStringList& lignes, QIODevice& sortie) {
     }
 }
 
+// The best of three writes, after one that loads the fonts and warms the
+// writer up.
 double secondesReference(const QStringList& lignes) {
     double meilleure = 1e9;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         QBuffer tampon;
         tampon.open(QIODevice::WriteOnly);
         const auto debut = std::chrono::steady_clock::now();
         ecrireLignes(lignes, tampon);
-        meilleure = std::min(
-            meilleure,
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count());
+        const double duree =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+        if (i > 0)
+            meilleure = std::min(meilleure, duree);
     }
     return meilleure;
 }
@@ -96,14 +104,21 @@ double secondesReference(const QStringList& lignes) {
 void BM_Etat6_factures_loyer_pdf(benchmark::State& state) {
     const QSqlDatabase db = baseFactures();
     const QString pdf = dossier().filePath(QStringLiteral("factures.pdf"));
-    const double reference = secondesReference(lignesDuTexte(composer(db)));
+    const QStringList lignes = lignesDuTexte(composer(db));
+    double reference = secondesReference(lignes);
     double total = 0;
     for (auto _ : state) {
         const auto debut = std::chrono::steady_clock::now();
-        Etats::ecrirePdf(composer(db), pdf);
+        // As the program prints: composed as the parts are laid out.
+        Etats::ecrirePdf(Etats::composerEnParties(db, demande(db)), pdf);
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
     }
+    // Measured again after the report: the same writes run faster once the
+    // process has drawn with the fonts; the best is the baseline.
+    reference = std::min(reference, secondesReference(lignes));
     state.counters["factures"] = Factures;
+    state.counters["reference_ms"] = reference * 1000;
+    state.counters["pdf_ms"] = total * 1000 / static_cast<double>(state.iterations());
     state.counters["rapport_sur_reference"] =
         total / static_cast<double>(state.iterations()) / reference;
 }
