@@ -6,6 +6,7 @@
 #include "sql.h"
 
 #include <QSqlError>
+#include <QSqlField>
 #include <sqlite3.h>
 
 InstructionRepetee::InstructionRepetee(const QSqlDatabase& db, const QString& sqlAccess) {
@@ -19,6 +20,7 @@ InstructionRepetee::InstructionRepetee(const QSqlDatabase& db, const QString& sq
         sqlite3_prepare_v2(m_base, texte.constData(), int(texte.size()), &m_instruction, nullptr);
     if (code != SQLITE_OK)
         echouer(code);
+    m_textes.resize(static_cast<std::size_t>(sqlite3_bind_parameter_count(m_instruction)));
 }
 
 InstructionRepetee::~InstructionRepetee() {
@@ -58,9 +60,11 @@ void InstructionRepetee::lier(int position, const QVariant& valeur) {
             break;
         }
         default: {
-            const QString texte = v.toString();
-            code = sqlite3_bind_text16(m_instruction, i, texte.utf16(),
-                                       int(texte.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+            // Qt's UTF-8 is faster than the engine's own conversion.
+            QByteArray& texte = m_textes.at(static_cast<std::size_t>(position));
+            texte = v.toString().toUtf8();
+            code = sqlite3_bind_text(m_instruction, i, texte.constData(), int(texte.size()),
+                                     SQLITE_STATIC);
             break;
         }
         }
@@ -116,6 +120,18 @@ QVariant InstructionRepetee::valeur(int colonne) const {
         return QString(texte, sqlite3_column_bytes16(m_instruction, colonne) / int(sizeof(QChar)));
     }
     }
+}
+
+QSqlRecord InstructionRepetee::enregistrement() const {
+    QSqlRecord r;
+    for (int i = 0; i < sqlite3_column_count(m_instruction); ++i)
+        r.append(QSqlField(QString::fromUtf8(sqlite3_column_name(m_instruction, i))));
+    return r;
+}
+
+void InstructionRepetee::remplir(QSqlRecord& ligne) const {
+    for (int i = 0; i < ligne.count(); ++i)
+        ligne.setValue(i, valeur(i));
 }
 
 void InstructionRepetee::terminer() {

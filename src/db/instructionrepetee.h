@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -41,10 +44,20 @@ public:
     // Lets the rows not read go, for the statement to be bound again.
     void terminer();
 
+    // A record of the columns the statement gives, by name, with no value:
+    // for remplir().
+    QSqlRecord enregistrement() const;
+    // Puts the current row's values into a record made by enregistrement(),
+    // for code that reads a row by its columns' names.
+    void remplir(QSqlRecord& ligne) const;
+
 private:
     [[noreturn]] void echouer(int code) const;
 
     sqlite3* m_base = nullptr;
     sqlite3_stmt* m_instruction = nullptr;
     QString m_sql;
+    // The texts bound, in UTF-8, kept until the next row: the engine reads
+    // them in place.
+    std::vector<QByteArray> m_textes;
 };

@@ -187,10 +187,9 @@ int genererFacturesChauffage(const QSqlDatabase& db, int indicePeriode,
             insertion.emplace(db, InsertionChauffage);
         },
         [&] {
-            return Sql::executer(db, QStringLiteral("Select [Code personnel], Nom, Prénom, Début, "
-                                                    "Fin, Radiateur from personnel where ") +
-                                         condition(periode) +
-                                         QStringLiteral(" ORDER BY [Code personnel]"));
+            return QStringLiteral("Select [Code personnel], Nom, Prénom, Début, Fin, Radiateur "
+                                  "from personnel where ") +
+                   condition(periode) + QStringLiteral(" ORDER BY [Code personnel]");
         },
         [&](const QSqlRecord& p, int rang) {
             ecrire(*insertion, r, p, indicePeriode,

@@ -150,9 +150,9 @@ int genererFacturesTeom(const QSqlDatabase& db, const Facturation::Proprietes_fa
             facturation.emplace(db, dateFacture);
         },
         [&] {
-            return Sql::executer(db, QStringLiteral("Select ") + ColonnesPersonne +
-                                         QStringLiteral(" from personnel where ") + Soumises +
-                                         QStringLiteral(" ORDER BY [Code personnel]"));
+            return QStringLiteral("Select ") + ColonnesPersonne +
+                   QStringLiteral(" from personnel where ") + Soumises +
+                   QStringLiteral(" ORDER BY [Code personnel]");
         },
         [&](const QSqlRecord& p, int rang) {
             facturation->ecrire(

@@ -71,14 +71,12 @@ int genererFacturesLoyer(const QSqlDatabase& db, int indicePeriode,
         },
         [&] {
             // The columns an invoice reads of the person.
-            return Sql::executer(
-                db,
-                QStringLiteral("Select [Code personnel], Nom, Prénom, Début, Fin, Loyer, Charge, "
-                               "Loyer_garage, Radiateur, [Avance charge total], Etablissement, "
-                               "Adresse_appartement, Adresse_appartement_complement, "
-                               "Adresse_appartement_cp, Adresse_appartement_ville from personnel "
-                               "where ") +
-                    condition(periode) + QStringLiteral(" ORDER BY [Code personnel]"));
+            return QStringLiteral(
+                       "Select [Code personnel], Nom, Prénom, Début, Fin, Loyer, Charge, "
+                       "Loyer_garage, Radiateur, [Avance charge total], Etablissement, "
+                       "Adresse_appartement, Adresse_appartement_complement, "
+                       "Adresse_appartement_cp, Adresse_appartement_ville from personnel where ") +
+                   condition(periode) + QStringLiteral(" ORDER BY [Code personnel]");
         },
         [&](const QSqlRecord& p, int rang) {
             facturation->ecrire(facturation->calculer(

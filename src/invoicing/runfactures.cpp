@@ -2,6 +2,7 @@
 
 #include "benefits/calculavantages.h"
 #include "common/messageservice.h"
+#include "db/instructionrepetee.h"
 #include "db/sql.h"
 #include "db/transaction.h"
 
@@ -42,19 +43,21 @@ void verifierNumerosManuels(const QSqlDatabase& db, const QString& table,
 
 int genererFactures(const QSqlDatabase& db, const Proprietes_facture& options,
                     const std::function<int()>& compter, const std::function<void(int)>& preparer,
-                    const std::function<QSqlQuery()>& personnes,
+                    const std::function<QString()>& personnes,
                     const std::function<void(const QSqlRecord&, int)>& facturer,
                     const std::function<void(int, int)>& progression) {
     MessagesDifferes messages;
     Transaction transaction(db);
     const int total = compter();
     preparer(total);
-    QSqlQuery q = personnes();
+    InstructionRepetee q(db, personnes());
+    // One record for every row, its values replaced.
+    QSqlRecord p = q.enregistrement();
     const qint32 personneLigne = options.Ligne_libre_demandee ? options.Code_personne_ligne : 0;
     bool ligneFacturee = personneLigne == 0;
     int rang = 0;
-    while (Sql::suivant(q)) {
-        const QSqlRecord p = q.record();
+    while (q.ligneSuivante()) {
+        q.remplir(p);
         ++rang;
         if (p.value(QStringLiteral("Code personnel")).toInt() == personneLigne)
             ligneFacturee = true;

@@ -53,7 +53,8 @@ void verifierNumerosManuels(const QSqlDatabase& db, const QString& table,
 // In one transaction, whose write lock is taken first: counts the persons
 // (`compter`), runs `preparer` with that count (the checks that decide
 // whether the run may write, what must be read or refreshed first), then
-// `facturer` on each row of the persons `personnes()` gives, with the rank
+// `facturer` on each row of the persons the statement `personnes()` gives
+// (made once `preparer` has run, read a row at a time), with the rank
 // of each (from 1), reporting progress. A person that `facturer` refuses
 // stops the run with FactureImpossible naming him (the row's Nom and
 // Prénom), and nothing of the run stays; a refusal of `preparer` and a
@@ -64,7 +65,7 @@ void verifierNumerosManuels(const QSqlDatabase& db, const QString& table,
 int genererFactures(const QSqlDatabase& db, const Proprietes_facture& options,
                     const std::function<int()>& compter,
                     const std::function<void(int total)>& preparer,
-                    const std::function<QSqlQuery()>& personnes,
+                    const std::function<QString()>& personnes,
                     const std::function<void(const QSqlRecord&, int rang)>& facturer,
                     const std::function<void(int fait, int total)>& progression);
 
