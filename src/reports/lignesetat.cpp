@@ -54,8 +54,18 @@ LignesEtat lireLignes(const QSqlDatabase& db, const Etat& etat, const QString& f
     while (Sql::suivant(q)) {
         QVariantList valeurs;
         valeurs.reserve(r.colonnes.size());
-        for (int i = 0; i < r.colonnes.size(); ++i)
-            valeurs << q.value(i);
+        for (int i = 0; i < r.colonnes.size(); ++i) {
+            QVariant v = q.value(i);
+            // A text the record above has in the same column (an address,
+            // a wording, a date) is shared with it, not held again: a year
+            // of invoices is read whole.
+            if (!r.lignes.isEmpty() && v.typeId() == QMetaType::QString) {
+                const QVariant& dessus = r.lignes.constLast()[i];
+                if (dessus.typeId() == QMetaType::QString && dessus == v)
+                    v = dessus;
+            }
+            valeurs << std::move(v);
+        }
         r.lignes << valeurs;
     }
     return r;
