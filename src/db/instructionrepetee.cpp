@@ -114,10 +114,11 @@ QVariant InstructionRepetee::valeur(int colonne) const {
         return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_instruction, colonne)),
                           sqlite3_column_bytes(m_instruction, colonne));
     default: {
-        // The text first, then its length in the same encoding.
+        // The text as the engine stores it (UTF-8: no conversion there),
+        // then its length in the same encoding.
         const auto* texte =
-            reinterpret_cast<const QChar*>(sqlite3_column_text16(m_instruction, colonne));
-        return QString(texte, sqlite3_column_bytes16(m_instruction, colonne) / int(sizeof(QChar)));
+            reinterpret_cast<const char*>(sqlite3_column_text(m_instruction, colonne));
+        return QString::fromUtf8(texte, sqlite3_column_bytes(m_instruction, colonne));
     }
     }
 }

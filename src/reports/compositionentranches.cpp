@@ -112,7 +112,8 @@ std::optional<ModeleEnTranches> ModeleEnTranches::decouper(const QString& modele
             continue;
         if (auPremierNiveau && b.genre == u'#' && !ouverture)
             ouverture = b;
-        else if (auPremierNiveau && b.genre == u'/' && section.debut == ouverture->debut)
+        else if (auPremierNiveau && b.genre == u'/' && ouverture &&
+                 section.debut == ouverture->debut)
             fermeture = b;
         else
             return std::nullopt; // the records named elsewhere
