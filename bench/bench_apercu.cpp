@@ -34,6 +34,22 @@ ApercuEtat* apercuOuvert() {
     return nullptr;
 }
 
+// Asks for report 6 under `formule` and draws the sheets on screen, as the
+// first paint after opening; adds the time until the window was open to
+// `ouverture`. None when no preview opened (the benchmark then stops).
+ApercuEtat* premierePage(benchmark::State& state, const QSqlDatabase& db, const QString& formule,
+                         const QElapsedTimer& chrono, double& ouverture) {
+    Impression(nullptr, db, 6, formule);
+    ouverture += static_cast<double>(chrono.elapsed());
+    ApercuEtat* apercu = apercuOuvert();
+    if (!apercu) {
+        state.SkipWithError("l'aperçu ne s'est pas ouvert");
+        return nullptr;
+    }
+    apercu->findChild<FeuillesApercu*>()->grab();
+    return apercu;
+}
+
 void BM_Apercu_premiere_page_etat6_un_mois(benchmark::State& state) {
     const QSqlDatabase db = baseFactures();
     double toutes = 0;
@@ -42,15 +58,10 @@ void BM_Apercu_premiere_page_etat6_un_mois(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer chrono;
         chrono.start();
-        Impression(nullptr, db, 6, QStringLiteral("{Etat_facture_loyer.Mois}=12"));
-        ouverture += static_cast<double>(chrono.elapsed());
-        ApercuEtat* apercu = apercuOuvert();
-        if (!apercu) {
-            state.SkipWithError("l'aperçu ne s'est pas ouvert");
+        ApercuEtat* apercu = premierePage(state, db, QStringLiteral("{Etat_facture_loyer.Mois}=12"),
+                                          chrono, ouverture);
+        if (!apercu)
             break;
-        }
-        // The sheets on screen drawn, as the first paint after opening.
-        apercu->findChild<FeuillesApercu*>()->grab();
         state.PauseTiming();
         if (!QTest::qWaitFor([apercu] { return apercu->pagesToutesComptees(); }, 600000)) {
             state.SkipWithError("les pages ne sont pas comptées");
@@ -76,14 +87,9 @@ void BM_Apercu_premiere_page_etat6_une_annee(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer chrono;
         chrono.start();
-        Impression(nullptr, db, 6, QString());
-        ouverture += static_cast<double>(chrono.elapsed());
-        ApercuEtat* apercu = apercuOuvert();
-        if (!apercu) {
-            state.SkipWithError("l'aperçu ne s'est pas ouvert");
+        ApercuEtat* apercu = premierePage(state, db, QString(), chrono, ouverture);
+        if (!apercu)
             break;
-        }
-        apercu->findChild<FeuillesApercu*>()->grab();
         state.PauseTiming();
         apercu->close();
         QApplication::processEvents();

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "common/session.h"
 #include "db/connexion.h"
 #include "db/creationbase.h"
 #include "db/datasource.h"
 #include "db/demodata.h"
 
 #include <QCryptographicHash>
+#include <QDate>
 #include <QFile>
+#include <QLocale>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -59,4 +62,19 @@ private:
     QString m_nom;
     QString m_chemin;
     QSqlDatabase m_db;
+};
+
+// A demo base of twelve persons with a year of rent invoices (2026), in a
+// French session whose currency is the euro: what the report tests print.
+class FacturesDemo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Session::reinitialiser();
+        Session::courante().appliquerLocale(QLocale(QLocale::French, QLocale::France),
+                                            QStringLiteral("€"));
+        DonneesDemo::creer(base.db(), {12, 2026, DonneesDemo::Options().graine}, QDate(2027, 1, 1));
+    }
+    void TearDown() override { Session::reinitialiser(); }
+
+    BaseTemporaire base{-1, 2026};
 };

@@ -14,25 +14,14 @@
 
 namespace {
 
-// A year of rent invoices of a small demo base.
-class CompositionEnTranches_ : public ::testing::Test {
+class CompositionEnTranches_ : public FacturesDemo {
 protected:
-    void SetUp() override {
-        Session::reinitialiser();
-        Session::courante().appliquerLocale(QLocale(QLocale::French, QLocale::France),
-                                            QStringLiteral("€"));
-        DonneesDemo::creer(base.db(), {12, 2026, DonneesDemo::Options().graine}, QDate(2027, 1, 1));
-    }
-    void TearDown() override { Session::reinitialiser(); }
-
     static QStringList parties(const Etats::DocumentEtat& document) {
         QStringList r;
         for (int i = 0; i < document.parties->nombre(); ++i)
             r << document.parties->partie(i);
         return r;
     }
-
-    BaseTemporaire base{-1, 2026};
 };
 
 // Whatever the report, its parts composed a few records at a time are

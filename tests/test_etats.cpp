@@ -14,17 +14,8 @@
 namespace {
 
 // A demo base and a templates folder of the test's own.
-class Etats_ : public ::testing::Test {
+class Etats_ : public FacturesDemo {
 protected:
-    void SetUp() override {
-        Session::reinitialiser();
-        Session::courante().appliquerLocale(QLocale(QLocale::French, QLocale::France),
-                                            QStringLiteral("€"));
-        // The year's twelve months of rent invoices.
-        DonneesDemo::creer(base.db(), {12, 2026, DonneesDemo::Options().graine}, QDate(2027, 1, 1));
-    }
-    void TearDown() override { Session::reinitialiser(); }
-
     void modele(const QString& base, const QByteArray& texte) {
         QFile f(modeles.filePath(base + QStringLiteral(".html")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -40,7 +31,6 @@ protected:
         return Sql::valeur(base.db(), sql, valeurs).toLongLong();
     }
 
-    BaseTemporaire base{-1, 2026};
     QTemporaryDir modeles;
 };
 

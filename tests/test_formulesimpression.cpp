@@ -15,24 +15,18 @@ namespace FI = FormulesImpression;
 
 // A demo base with a year of rent invoices and an establishment whose name
 // holds an apostrophe.
-class OptionsImpression_ : public ::testing::Test {
+class OptionsImpression_ : public FacturesDemo {
 protected:
     void SetUp() override {
-        Session::reinitialiser();
-        Session::courante().appliquerLocale(QLocale(QLocale::French, QLocale::France),
-                                            QStringLiteral("€"));
-        DonneesDemo::creer(base.db(), {12, 2026, DonneesDemo::Options().graine}, QDate(2027, 1, 1));
+        FacturesDemo::SetUp();
         Sql::executer(base.db(),
                       QStringLiteral("UPDATE Etablissement SET Libelle = 'Lycée Jean d''Alembert' "
                                      "WHERE Libelle = 'Lycée Victor Hugo'"));
     }
-    void TearDown() override { Session::reinitialiser(); }
 
     qsizetype compte(const QString& sql, const QVariantList& valeurs) {
         return Sql::valeur(base.db(), sql, valeurs).toLongLong();
     }
-
-    BaseTemporaire base{-1, 2026};
 };
 
 struct CasFormule {

@@ -12,40 +12,6 @@ namespace {
 
 const QString SautDePage = QStringLiteral("page-break");
 
-// A section tag of a template: `{{#nom}}`, `{{^nom}}` or `{{/nom}}`, or
-// another tag (`genre` blank); from its `{{` to after its `}}`.
-struct Balise {
-    qsizetype debut = 0;
-    qsizetype fin = 0;
-    QChar genre;
-    QStringView nom;
-};
-
-// The template's tags in order, comments left out.
-QList<Balise> balises(const QString& modele) {
-    QList<Balise> r;
-    for (qsizetype debut = modele.indexOf(QStringLiteral("{{")); debut >= 0;
-         debut = modele.indexOf(QStringLiteral("{{"), debut + 2)) {
-        const qsizetype fin = modele.indexOf(QStringLiteral("}}"), debut + 2);
-        if (fin < 0)
-            break;
-        QStringView nom = QStringView(modele).mid(debut + 2, fin - debut - 2).trimmed();
-        if (nom.startsWith(u'!'))
-            continue;
-        Balise b{debut, fin + 2, u' ', {}};
-        if (!nom.isEmpty() && QStringView(u"#^/").contains(nom.front())) {
-            b.genre = nom.front();
-            nom = nom.mid(1);
-        }
-        while (!nom.isEmpty() && QStringView(u"&>{").contains(nom.front()))
-            nom = nom.mid(1);
-        b.nom = nom.trimmed();
-        r << b;
-        debut = fin;
-    }
-    return r;
-}
-
 bool blanc(QStringView texte) {
     return texte.trimmed().isEmpty();
 }
@@ -96,12 +62,13 @@ std::optional<ModeleEnTranches> ModeleEnTranches::decouper(const QString& modele
                                                            const BlocsCommuns& blocs) {
     if (modele.contains(QStringLiteral("{{=")))
         return std::nullopt;
-    std::optional<Balise> ouverture;
-    std::optional<Balise> fermeture;
-    QList<Balise> ouvertes; // the sections the tag is in
-    for (const Balise& b : balises(modele)) {
+    std::optional<BaliseModele> ouverture;
+    std::optional<BaliseModele> fermeture;
+    QList<BaliseModele> ouvertes; // the sections the tag is in
+    for (const BaliseModele& b : balisesDuModele(modele)) {
         const bool auPremierNiveau = b.genre == u'/' ? ouvertes.size() == 1 : ouvertes.isEmpty();
-        const Balise section = b.genre == u'/' && !ouvertes.isEmpty() ? ouvertes.takeLast() : b;
+        const BaliseModele section =
+            b.genre == u'/' && !ouvertes.isEmpty() ? ouvertes.takeLast() : b;
         if (b.genre == u'#' || b.genre == u'^')
             ouvertes << b;
         if (b.nom != QLatin1String("lignes"))

@@ -299,10 +299,8 @@ mu::data haut(const FormesContexte& f, const ParametresContexte& parametres) {
 
 } // namespace
 
-std::unordered_set<std::string> nomsDuModele(const QString& modele) {
-    if (modele.contains(QStringLiteral("{{=")))
-        return {};
-    std::unordered_set<std::string> noms;
+QList<BaliseModele> balisesDuModele(const QString& modele) {
+    QList<BaliseModele> r;
     for (qsizetype debut = modele.indexOf(QStringLiteral("{{")); debut >= 0;
          debut = modele.indexOf(QStringLiteral("{{"), debut + 2)) {
         const qsizetype fin = modele.indexOf(QStringLiteral("}}"), debut + 2);
@@ -311,11 +309,26 @@ std::unordered_set<std::string> nomsDuModele(const QString& modele) {
         QStringView nom = QStringView(modele).mid(debut + 2, fin - debut - 2).trimmed();
         if (nom.startsWith(u'!'))
             continue; // a comment
-        while (!nom.isEmpty() && QStringView(u"#^/&>{").contains(nom.front()))
+        BaliseModele b{debut, fin + 2, u' ', {}};
+        if (!nom.isEmpty() && QStringView(u"#^/").contains(nom.front())) {
+            b.genre = nom.front();
             nom = nom.mid(1).trimmed();
-        for (const QStringView partie : nom.split(u'.'))
-            noms.insert(partie.trimmed().toString().toStdString());
+        }
+        while (!nom.isEmpty() && QStringView(u"&>{").contains(nom.front()))
+            nom = nom.mid(1).trimmed();
+        b.nom = nom;
+        r << b;
     }
+    return r;
+}
+
+std::unordered_set<std::string> nomsDuModele(const QString& modele) {
+    if (modele.contains(QStringLiteral("{{=")))
+        return {};
+    std::unordered_set<std::string> noms;
+    for (const BaliseModele& b : balisesDuModele(modele))
+        for (const QStringView partie : b.nom.split(u'.'))
+            noms.insert(partie.trimmed().toString().toStdString());
     return noms;
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringView>
 #include <kainjow/mustache.hpp>
 #include <memory>
 #include <string>
@@ -83,6 +84,20 @@ using BlocsCommuns = QList<std::pair<QString, QString>>;
 
 // Makes the blocks includable by the template rendered with `donnees`.
 void ajouterBlocs(kainjow::mustache::data& donnees, const BlocsCommuns& blocs);
+
+// A tag of a template, from its `{{` to after its `}}`: `genre` is '#',
+// '^' or '/' for a section's tags, blank for the others; `nom` is its name
+// without the marks of its kind (`&`, `>`, `{`).
+struct BaliseModele {
+    qsizetype debut = 0;
+    qsizetype fin = 0;
+    QChar genre;
+    QStringView nom;
+};
+
+// The template's tags in order, comments left out (the template must
+// outlive them).
+QList<BaliseModele> balisesDuModele(const QString& modele);
 
 // The names a template's tags use ({{nom}}, {{#nom}}, {{{nom}}}, each part
 // of {{a.b}}); empty when the template changes its delimiters, so that
