@@ -11,7 +11,7 @@
 #include "db/bascule.h"
 #include "db/connexion.h"
 #include "db/creationbase.h"
-#include "db/demodata.h"
+#include "demo/demodata.h"
 #include "db/sql.h"
 
 #include "mesures.h"

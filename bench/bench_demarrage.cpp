@@ -5,7 +5,7 @@
 #include "db/connexion.h"
 #include "db/creationbase.h"
 #include "db/datasource.h"
-#include "db/demodata.h"
+#include "demo/demodata.h"
 #include "shell/ui/frmmain.h"
 #include "shell/ui/principal.h"
 

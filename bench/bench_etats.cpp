@@ -5,7 +5,7 @@
 // no layout at all; the ratio of the two is reported with the first.
 #include "db/connexion.h"
 #include "db/creationbase.h"
-#include "db/demodata.h"
+#include "demo/demodata.h"
 #include "db/sql.h"
 #include "mesures.h"
 #include "reports/documentetat.h"

@@ -11,7 +11,7 @@
 #include "common/session.h"
 #include "db/connexion.h"
 #include "db/creationbase.h"
-#include "db/demodata.h"
+#include "demo/demodata.h"
 #include "db/sql.h"
 #include "db/transaction.h"
 #include "invoicing/facturationchauffage.h"

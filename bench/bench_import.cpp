@@ -35,7 +35,7 @@
 #include "common/session.h"
 #include "db/connexion.h"
 #include "db/creationbase.h"
-#include "db/demodata.h"
+#include "demo/demodata.h"
 #include "db/importaccess.h"
 #include "db/majdb.h"
 #include "db/sauvegarde.h"

@@ -15,7 +15,7 @@
 #include "common/localenumerique.h"
 #include "db/connexion.h"
 #include "db/creationbase.h"
-#include "db/demodata.h"
+#include "demo/demodata.h"
 #include "db/sql.h"
 #include "db/transaction.h"
 

@@ -7,7 +7,7 @@
 #include "common/session.h"
 #include "db/connexion.h"
 #include "db/creationbase.h"
-#include "db/demodata.h"
+#include "demo/demodata.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -4,7 +4,7 @@
 #include "db/connexion.h"
 #include "db/creationbase.h"
 #include "db/datasource.h"
-#include "db/demodata.h"
+#include "demo/demodata.h"
 
 #include <QCryptographicHash>
 #include <QDate>

@@ -1,7 +1,7 @@
 #include "db/anneestravail.h"
 #include "db/bascule.h"
 #include "db/dbvalues.h"
-#include "db/demofactures.h"
+#include "demo/demofactures.h"
 #include "db/sauvegarde.h"
 #include "db/sql.h"
 #include "fixture.h"

@@ -4,7 +4,7 @@
 // and hold either its state from before the operation or its state from
 // after it, and a copy written under its final name must be complete.
 #include "db/connexion.h"
-#include "db/demodata.h"
+#include "demo/demodata.h"
 #include "db/sauvegarde.h"
 #include "fixture.h"
 

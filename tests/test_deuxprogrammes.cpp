@@ -4,7 +4,7 @@
 // lost: every write it saw committed is in the file or in the copy the job
 // kept.
 #include "db/connexion.h"
-#include "db/demodata.h"
+#include "demo/demodata.h"
 #include "db/sql.h"
 #include "fixture.h"
 

@@ -2,7 +2,7 @@
 // back from the documents the program makes, against the figures the base
 // stores.
 #include "common/session.h"
-#include "db/demodata.h"
+#include "demo/demodata.h"
 #include "db/sql.h"
 #include "db/transaction.h"
 #include "fixture.h"

@@ -10,7 +10,7 @@
 #include "db/creationbase.h"
 #include "db/datasource.h"
 #include "db/dbvalues.h"
-#include "db/demodata.h"
+#include "demo/demodata.h"
 #include "db/majbase.h"
 #include "db/schemadef.h"
 #include "db/sql.h"

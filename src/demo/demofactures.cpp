@@ -1,9 +1,8 @@
 #include "demofactures.h"
 
-#include "dbvalues.h"
-#include "sql.h"
-
 #include "common/moneyformat.h"
+#include "db/dbvalues.h"
+#include "db/sql.h"
 #include "invoicing/creationfactureloyer.h"
 #include "invoicing/facturationchauffage.h"
 #include "invoicing/facturationteom.h"

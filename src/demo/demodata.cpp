@@ -1,11 +1,11 @@
 #include "demodata.h"
 
-#include "dbvalues.h"
 #include "demofactures.h"
-#include "sql.h"
-#include "transaction.h"
 
 #include "benefits/recalcul.h"
+#include "db/dbvalues.h"
+#include "db/sql.h"
+#include "db/transaction.h"
 #include "headcount/effectifpondere.h"
 
 #include <QDate>
