@@ -1,4 +1,3 @@
-#include "common/logeraerror.h"
 #include "common/session.h"
 #include "db/sql.h"
 #include "fixture.h"
@@ -111,31 +110,33 @@ TEST(ModeleEnTranches, SeulUnEnregistrementParPageSeCompose) {
     }
 }
 
-// A value that prints a page break of its own makes two pages of one
-// record: the report stops, naming its template, instead of shifting every
-// page after it.
-TEST_F(CompositionEnTranches_, UneValeurQuiSauteUnePageArreteLEtat) {
+// A value that prints a page break of its own (printed raw) stays in its
+// record's part, which lays it out on a page of its own: every record
+// remains one part, and no page after it is shifted to another record.
+TEST_F(CompositionEnTranches_, UneValeurQuiSauteUnePageResteDansSonEnregistrement) {
     QTemporaryDir modeles;
     QFile f(modeles.filePath(QStringLiteral("Facture du loyer.html")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(R"(<html><body>
 {{#lignes}}
-<div{{^premier}} style="page-break-before: always"{{/premier}}>{{Prénom}}</div>{{{Nom}}}
+<div{{^premier}} style="page-break-before: always"{{/premier}}>{{Numero_facture}}</div>{{{Nom}}}
 {{/lignes}}
 </body></html>)");
     f.close();
-    Sql::executer(base.db(),
-                  QStringLiteral("UPDATE Personnel SET Nom = '<p style=\"page-break-before: "
-                                 "always\">X</p>'"));
+    Sql::executer(base.db(), QStringLiteral("UPDATE Personnel SET Nom = '<p style=\"page-break-"
+                                            "before: always\">suite</p>'"));
     const Etats::DocumentEtat document =
         Etats::composerEnParties(base.db(), {6, {}, {}, QDate(2026, 3, 1)}, modeles.path());
-    ASSERT_GT(document.parties->nombre(), 1);
-    try {
-        document.parties->partie(0);
-        ADD_FAILURE() << "deux pages pour un enregistrement doivent arrêter l'état";
-    } catch (const LogeraError& e) {
-        EXPECT_TRUE(e.description().contains(QStringLiteral("Facture du loyer.html")))
-            << e.description().toStdString();
+    const qsizetype factures =
+        Sql::valeur(base.db(), QStringLiteral("SELECT count(*) FROM [Etat facture loyer]"))
+            .toLongLong();
+    ASSERT_GT(factures, Etats::CompositionEnTranches::Taille);
+    ASSERT_EQ(document.parties->nombre(), factures);
+    for (const int i : {0, 1, Etats::CompositionEnTranches::Taille, int(factures) - 1}) {
+        const QString partie = document.parties->partie(i);
+        EXPECT_EQ(partie.count(QStringLiteral("<div")), 1) << i;
+        EXPECT_EQ(partie.count(QStringLiteral("suite")), 1) << i;
+        EXPECT_EQ(partie.count(QStringLiteral("page-break-before")), 1) << i;
     }
 }
 

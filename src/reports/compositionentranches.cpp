@@ -123,7 +123,7 @@ CompositionEnTranches::CompositionEnTranches(LignesEtat lignes, std::optional<De
                                              const ModeleEnTranches& modele, BlocsCommuns blocs,
                                              const QString& chemin)
     : m_lignes(std::move(lignes)), m_detail(std::move(detail)), m_parametres(std::move(parametres)),
-      m_blocs(std::move(blocs)), m_chemin(chemin), m_section(gabarit(modele.section, chemin)) {
+      m_blocs(std::move(blocs)), m_section(gabarit(modele.section, chemin)) {
     m_parametres.detail = m_detail ? &*m_detail : nullptr;
     m_contexte = std::make_unique<ContexteEnTranches>(m_lignes, m_parametres);
     mu::mustache avant = gabarit(modele.avant, chemin);
@@ -145,33 +145,32 @@ int CompositionEnTranches::nombre() const {
 QString CompositionEnTranches::partie(int i) const {
     const int t = i / Taille;
     std::lock_guard verrou(m_verrou);
-    return tranche(t).partie(i - t * Taille);
+    return tranche(t)[static_cast<std::size_t>(i - t * Taille)];
 }
 
-const DecoupageParties& CompositionEnTranches::tranche(int t) const {
+// Each record composed on its own, so that it is one part whatever it
+// prints: a page break of its own (a value printed raw) lays out within
+// its part, on a page of its own.
+const std::vector<QString>& CompositionEnTranches::tranche(int t) const {
     for (auto it = m_gardees.begin(); it != m_gardees.end(); ++it)
         if (it->first == t) {
             m_gardees.splice(m_gardees.begin(), m_gardees, it);
-            return *m_gardees.front().second;
+            return m_gardees.front().second;
         }
     const int debut = t * Taille;
     const int fin = std::min(nombre(), debut + Taille);
-    const QString enregistrements = rendre(m_section, m_contexte->tranche(debut, fin), m_blocs);
-    auto parties = std::make_unique<DecoupageParties>(
-        (t == 0 ? m_avant : m_tete) + enregistrements + (fin == nombre() ? m_apres : m_fermeture),
-        t > 0);
-    if (parties->nombre() != fin - debut)
-        throw LogeraError(NumeroErreur::Generique,
-                          QStringLiteral("Le modèle d'état « %1 » ne commence pas chaque "
-                                         "enregistrement sur une nouvelle page (enregistrements "
-                                         "%2 à %3) : une valeur contient-elle un saut de page ?")
-                              .arg(QDir::toNativeSeparators(m_chemin))
-                              .arg(debut + 1)
-                              .arg(fin));
+    std::vector<QString> parties;
+    parties.reserve(static_cast<std::size_t>(fin - debut));
+    for (int i = debut; i < fin; ++i) {
+        const QString enregistrement = rendre(m_section, m_contexte->tranche(i, i + 1), m_blocs);
+        parties.push_back((i == 0 ? m_avant : m_tete) +
+                          (i == 0 ? enregistrement : sansSautInitial(enregistrement)) +
+                          (i == nombre() - 1 ? m_apres : m_fermeture));
+    }
     m_gardees.emplace_front(t, std::move(parties));
     if (m_gardees.size() > Gardees)
         m_gardees.pop_back();
-    return *m_gardees.front().second;
+    return m_gardees.front().second;
 }
 
 } // namespace Etats

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 // A report that prints each record from the top of a new page (invoices,
 // contracts, receipts), composed a slice of records at a time as its parts
@@ -43,8 +44,8 @@ public:
 
     // The records (at least one) and the sub-report are the composition's
     // own; the parameters' sub-report is set to it. `chemin`: the
-    // template's file, named by an error. Throws LogeraError when a piece
-    // of the template does not parse.
+    // template's file, named when a piece of the template does not parse
+    // (LogeraError).
     CompositionEnTranches(LignesEtat lignes, std::optional<DetailEtat> detail,
                           ParametresContexte parametres, const ModeleEnTranches& modele,
                           BlocsCommuns blocs, const QString& chemin);
@@ -52,20 +53,17 @@ public:
 
     // One part a record.
     int nombre() const override;
-    // The record's part, its slice composed if it is not kept. A slice that
-    // does not cut into one part a record (a value printing a page break)
-    // throws LogeraError.
+    // The record's part, its slice composed if it is not kept.
     QString partie(int i) const override;
 
 private:
-    const DecoupageParties& tranche(int t) const;
+    const std::vector<QString>& tranche(int t) const;
 
     LignesEtat m_lignes;
     std::optional<DetailEtat> m_detail;
     ParametresContexte m_parametres;
     std::unique_ptr<ContexteEnTranches> m_contexte;
     BlocsCommuns m_blocs;
-    QString m_chemin;
     QString m_avant;     // the text before the records, composed
     QString m_apres;     // the text after them, composed
     QString m_tete;      // the head, to the body's opening tag
@@ -73,7 +71,8 @@ private:
 
     mutable std::mutex m_verrou; // guards what follows
     mutable kainjow::mustache::mustache m_section;
-    mutable std::list<std::pair<int, std::unique_ptr<DecoupageParties>>> m_gardees; // last first
+    mutable std::list<std::pair<int, std::vector<QString>>>
+        m_gardees; // each slice's parts, last first
 };
 
 } // namespace Etats

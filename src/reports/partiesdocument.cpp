@@ -95,7 +95,7 @@ qsizetype finDuCorps(const QString& html) {
     return html.lastIndexOf(QStringLiteral("</body"), -1, Qt::CaseInsensitive);
 }
 
-DecoupageParties::DecoupageParties(const QString& html, bool suite) : m_html(html), m_suite(suite) {
+DecoupageParties::DecoupageParties(const QString& html) : m_html(html) {
     const qsizetype debut = debutDuCorps(html);
     const qsizetype fermeture = finDuCorps(html);
     if (debut < 0 || fermeture < debut) {
@@ -127,16 +127,18 @@ DecoupageParties::DecoupageParties(const QString& html, bool suite) : m_html(htm
         m_tranches.append({m_finTete + debuts[i], m_finTete + debuts[i + 1]});
 }
 
+QString sansSautInitial(const QString& contenu) {
+    const qsizetype finBalise = contenu.indexOf(u'>');
+    return contenu.left(finBalise).remove(sautDePage()) + contenu.mid(finBalise);
+}
+
 QString DecoupageParties::partie(int i) const {
     const auto [debut, fin] = m_tranches[i];
-    QString partie = m_html.mid(debut, fin - debut);
+    const QString partie = m_html.mid(debut, fin - debut);
     if (m_finTete == 0 && m_fermeture == m_html.size())
         return partie;
-    if (i > 0 || m_suite) {
-        const qsizetype finBalise = partie.indexOf(u'>');
-        partie = partie.left(finBalise).remove(sautDePage()) + partie.mid(finBalise);
-    }
-    return m_html.left(m_finTete) + partie + m_html.mid(m_fermeture);
+    return m_html.left(m_finTete) + (i > 0 ? sansSautInitial(partie) : partie) +
+           m_html.mid(m_fermeture);
 }
 
 } // namespace Etats

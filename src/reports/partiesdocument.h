@@ -20,6 +20,10 @@ public:
 qsizetype debutDuCorps(const QString& html);
 qsizetype finDuCorps(const QString& html);
 
+// The body's content without the page break its first element asks for:
+// a part begins a page of its own.
+QString sansSautInitial(const QString& contenu);
+
 // A report's HTML cut where it asks for a new page: each element of the
 // body's top level whose style says "page-break-before: always" starts a
 // part. Every part is a whole HTML text (the head, the body's opening tag,
@@ -30,15 +34,12 @@ qsizetype finDuCorps(const QString& html);
 // asked for: a year of invoices is not held twice.
 class DecoupageParties : public PartiesEtat {
 public:
-    // `suite`: the text continues a document cut before it, its first part
-    // is not the document's first (its first element loses its break too).
-    explicit DecoupageParties(const QString& html, bool suite = false);
+    explicit DecoupageParties(const QString& html);
     int nombre() const override { return static_cast<int>(m_tranches.size()); }
     QString partie(int i) const override;
 
 private:
     QString m_html;
-    bool m_suite = false;
     qsizetype m_finTete = 0;                           // where the body's content begins
     qsizetype m_fermeture = 0;                         // where the closing tags begin
     QList<std::pair<qsizetype, qsizetype>> m_tranches; // each part's content
