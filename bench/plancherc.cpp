@@ -3,6 +3,7 @@
 #include "db/dbvalues.h"
 #include "db/moteursqlite.h"
 #include "db/sql.h"
+#include "db/sqltranslator.h"
 
 #include <QCryptographicHash>
 #include <QSqlQuery>
@@ -35,7 +36,7 @@ Valeur valeur(const QVariant& v) {
 }
 
 Ecritures ecritures(const QString& sqlAccess, const std::vector<QVariantList>& lignes) {
-    Ecritures e{Sql::instructionMoteur(sqlAccess).toStdString(), {}};
+    Ecritures e{traduireSql(sqlAccess).front().sql.toStdString(), {}};
     e.lignes.reserve(lignes.size());
     for (const QVariantList& l : lignes) {
         std::vector<Valeur> valeurs;

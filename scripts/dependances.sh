@@ -3,8 +3,8 @@
 
 LOGERA_PAQUETS=(
     g++ cmake ninja-build
-    qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n libgl-dev
-    libsodium-dev libsqlite3-dev sqlite3 libgtest-dev libbenchmark-dev
+    qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n libgl-dev
+    libsodium-dev libsqlite3-dev sqlite3 libpq-dev libgtest-dev libbenchmark-dev
     libkainjow-mustache-dev fonts-dejavu-core poppler-utils
     qt6-charts-dev libqt6opengl6-dev
     mdbtools-dev libmdb3 mdbtools libxlsxwriter-dev unzip locales
@@ -13,6 +13,10 @@ LOGERA_PAQUETS=(
 # The locales the program is used and tested under: French formats, and
 # the C library's numbers that must stay in the C notation under them.
 LOGERA_LOCALES=(fr_FR.UTF-8)
+
+# A throwaway PostgreSQL server, which the tests start in a temporary
+# folder to run the database suites on a server too.
+LOGERA_PAQUETS_SERVEUR=(postgresql)
 
 # Making and checking the Debian package (scripts/package, and its test).
 LOGERA_PAQUETS_PAQUET=(dpkg-dev lintian desktop-file-utils)

@@ -37,7 +37,7 @@ done
 [ ! -e "$racine/usr/bin/rapports" ] || echec "modèles encore à côté du programme"
 
 depends="$(dpkg-deb -f "$deb" Depends)"
-for d in libqt6core6 libqt6widgets6 libqt6sql6-sqlite qt6-qpa-plugins qt6-translations-l10n \
+for d in libqt6core6 libqt6widgets6 libqt6sql6-sqlite libqt6sql6-psql qt6-qpa-plugins qt6-translations-l10n \
     fonts-dejavu-core libxlsxwriter libmdb3; do
     [[ "$depends" == *"$d"* ]] || echec "Depends sans $d : $depends"
 done

@@ -125,7 +125,7 @@ ArgumentsGeneration analyserGeneration(const QStringList& arguments, const QStri
 }
 
 QSqlDatabase ouvrirBase(const QString& chemin, const QString& nom) {
-    return MajBase::ouvrirBase({QString::fromLatin1(Configuration::PiloteParDefaut), chemin}, nom);
+    return MajBase::ouvrirBase(SourceDonnees::depuisArgument(chemin), nom);
 }
 
 } // namespace Commandes

@@ -10,11 +10,11 @@
 #include "db/creationbase.h"
 #include "db/datasource.h"
 #include "db/dbvalues.h"
-#include "demo/demodata.h"
 #include "db/majbase.h"
 #include "db/schemadef.h"
 #include "db/sql.h"
 #include "db/transaction.h"
+#include "demo/demodata.h"
 #include "headcount/effectifpondere.h"
 #include "invoicing/creationfactureloyer.h"
 #include "invoicing/nb2mot.h"
@@ -49,12 +49,25 @@ void creerDemo(const QString& chemin, int personnes, int annee, QTextStream& sor
 } // namespace
 
 int init(const QStringList& arguments, QTextStream& sortie) {
-    const Arguments a = analyser(arguments, {QStringLiteral("--annee")});
-    if (a.positionnels.size() != 1)
-        usage(QStringLiteral("init CHEMIN [--annee AAAA]"));
-    CreationBase::creerFichier(a.positionnels[0], {annee(a, QStringLiteral("--annee"), 0), {}, {}});
+    const Arguments a =
+        analyser(arguments, {QStringLiteral("--annee"), QStringLiteral("--serveur")});
+    const QString serveur = a.options.value(QStringLiteral("--serveur"));
+    if (a.positionnels.size() + (serveur.isEmpty() ? 0 : 1) != 1)
+        usage(QStringLiteral("init CHEMIN|--serveur URI [--annee AAAA]"));
+    const QString cible = serveur.isEmpty() ? a.positionnels[0] : serveur;
+    const SourceDonnees source = SourceDonnees::depuisArgument(cible);
+    if (!serveur.isEmpty() && !source.serveur())
+        throw LogeraError(NumeroErreur::SaisieInvalide,
+                          QStringLiteral("--serveur attend l'adresse d'un serveur PostgreSQL "
+                                         "(postgresql://…), non « %1 ».")
+                              .arg(serveur));
+    const CreationBase::Installation installation{annee(a, QStringLiteral("--annee"), 0), {}, {}};
+    if (source.serveur())
+        CreationBase::creerSurServeur(source, installation);
+    else
+        CreationBase::creerFichier(source.fichier, installation);
     sortie << QStringLiteral("Base créée : %1 (version %2)\n")
-                  .arg(a.positionnels[0], QString::number(Schema::VersionCourante));
+                  .arg(source.designation(), QString::number(Schema::VersionCourante));
     return 0;
 }
 

@@ -29,6 +29,7 @@ const char* const Aide =
     "\n"
     "Commandes :\n"
     "  init CHEMIN [--annee AAAA]               crée une base vide à la version courante\n"
+    "  init --serveur URI [--annee AAAA]        la crée dans la base vide d'un serveur PostgreSQL\n"
     "  demo CHEMIN [--persons N] [--annee AAAA] crée une base de démonstration\n"
     "  info CHEMIN                              version du schéma et nombre de lignes\n"
     "  check CHEMIN                             contrôle l'intégrité de la base (code non nul "

@@ -125,7 +125,104 @@ QSqlDatabase ouvrirFichier(const QString& chemin, const QString& nom) {
     return db;
 }
 
+namespace {
+
+// What stands between the program and the server, in French, from libpq's
+// own (English) message.
+QString causeConnexion(const QString& message, const SourceDonnees& source) {
+    const QString m = message.toLower();
+    if (m.contains(QLatin1String("password")) || m.contains(QLatin1String("authentication")))
+        return QStringLiteral("l'identification de l'utilisateur a échoué (vérifiez le nom de "
+                              "l'utilisateur et le fichier de mots de passe de PostgreSQL)");
+    if (m.contains(QLatin1String("does not exist")) && m.contains(QLatin1String("database")))
+        return QStringLiteral("la base « %1 » n'existe pas sur ce serveur").arg(source.base);
+    if (m.contains(QLatin1String("does not exist")) && m.contains(QLatin1String("role")))
+        return QStringLiteral("l'utilisateur « %1 » n'existe pas sur ce serveur")
+            .arg(source.utilisateur);
+    if (m.contains(QLatin1String("service")))
+        return QStringLiteral("le service « %1 » est introuvable dans le fichier des services "
+                              "de PostgreSQL")
+            .arg(source.service);
+    if (m.contains(QLatin1String("timeout")))
+        return QStringLiteral("le serveur ne répond pas");
+    if (m.contains(QLatin1String("connection refused")) ||
+        m.contains(QLatin1String("no such file")) || m.contains(QLatin1String("could not")) ||
+        m.contains(QLatin1String("translate host")))
+        return QStringLiteral("le serveur est injoignable (vérifiez son adresse, son port et "
+                              "qu'il est démarré)");
+    return QStringLiteral("le serveur a refusé la connexion");
+}
+
+// A libpq parameter's value as its connection string wants it: quoted, with
+// its quotes and backslashes escaped.
+QString valeurConnexion(const QString& valeur) {
+    QString v = valeur;
+    v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    v.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+} // namespace
+
+QSqlDatabase connecterServeur(const SourceDonnees& source, const QString& nom) {
+    if (!QSqlDatabase::isDriverAvailable(QLatin1String(PiloteServeur)))
+        inaccessible(QStringLiteral("Le pilote PostgreSQL de Qt n'est pas installé (paquet "
+                                    "libqt6sql6-psql)."));
+    // Qt passes the options to libpq as they are, with ';' between them.
+    if (source.service.contains(QLatin1Char(';')))
+        inaccessible(QStringLiteral("Le nom du service « %1 » est incorrect.").arg(source.service));
+    if (QSqlDatabase::contains(nom))
+        fermer(nom);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QLatin1String(PiloteServeur), nom);
+    db.setHostName(source.hote);
+    if (source.port > 0)
+        db.setPort(source.port);
+    db.setDatabaseName(source.base);
+    db.setUserName(source.utilisateur);
+    QStringList options{QStringLiteral("connect_timeout=10"),
+                        QStringLiteral("application_name=Logera")};
+    if (!source.service.isEmpty())
+        options << QStringLiteral("service=") + valeurConnexion(source.service);
+    db.setConnectOptions(options.join(QLatin1Char(';')));
+    if (!db.open()) {
+        const QString cause = causeConnexion(db.lastError().databaseText(), source);
+        db = QSqlDatabase();
+        fermer(nom);
+        inaccessible(
+            QStringLiteral("Impossible d'ouvrir la %1 : %2.").arg(source.designation(), cause),
+            Raison::Absent);
+    }
+    QSqlQuery q(db);
+    // A write waits for another workstation's lock as long as on the file;
+    // dates are read and written in the stored form.
+    q.exec(QStringLiteral("SET lock_timeout = %1").arg(g_attenteVerrou));
+    q.exec(QStringLiteral("SET datestyle = ISO"));
+    q.exec(QStringLiteral("SET client_encoding = 'UTF8'"));
+    return db;
+}
+
+QSqlDatabase ouvrirServeur(const SourceDonnees& source, const QString& nom) {
+    QSqlDatabase db = connecterServeur(source, nom);
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT \"Version de la base\" FROM \"Systeme\""))) {
+        const QString etat = q.lastError().nativeErrorCode();
+        q = QSqlQuery();
+        db = QSqlDatabase();
+        fermer(nom);
+        if (etat == QLatin1String("42P01")) // undefined_table
+            inaccessible(QStringLiteral("La %1 n'est pas une base de données Logera.")
+                             .arg(source.designation()),
+                         Raison::Etranger);
+        inaccessible(
+            QStringLiteral("La %1 ne peut pas être lue : %2").arg(source.designation(), etat),
+            Raison::Illisible);
+    }
+    return db;
+}
+
 QSqlDatabase ouvrir(const SourceDonnees& source, const QString& nom) {
+    if (source.serveur())
+        return ouvrirServeur(source, nom);
     if (source.pilote.compare(QLatin1String(Configuration::PiloteParDefaut), Qt::CaseInsensitive) !=
         0)
         inaccessible(

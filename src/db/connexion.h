@@ -47,6 +47,12 @@ QString cheminAbsolu(const QString& chemin);
 // changing a file; throws DonneesInaccessibles when it cannot be used.
 QSqlDatabase ouvrir(const SourceDonnees& source, const QString& nom = NomPartage);
 QSqlDatabase ouvrirFichier(const QString& chemin, const QString& nom = NomPartage);
+QSqlDatabase ouvrirServeur(const SourceDonnees& source, const QString& nom = NomPartage);
+
+// Connects to the base of a server, whatever it holds (for making a new
+// base there, or for testing the settings); DonneesInaccessibles, in
+// French, when the server cannot be reached or refuses.
+QSqlDatabase connecterServeur(const SourceDonnees& source, const QString& nom);
 
 // Creates a new, empty database file, never over an existing file, and
 // opens it.

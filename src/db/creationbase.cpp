@@ -4,6 +4,7 @@
 #include "common/causesysteme.h"
 #include "common/logeraerror.h"
 #include "connexion.h"
+#include "moteur.h"
 #include "restes.h"
 #include "schemadef.h"
 #include "sql.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace CreationBase {
@@ -90,17 +92,62 @@ void mettreEnPlace(const QString& provisoire, const QString& cible, const QStrin
                           .arg(chemin, CauseSysteme::erreur(erreur)));
 }
 
+// What a server base needs before its tables: the French comparison of
+// every text column (letters and accents count, not case), and the folding
+// of texts (lower case, no accents) through which LIKE searches them.
+void preparerServeur(const QSqlDatabase& db) {
+    Sql::executerTel(db, QStringLiteral("CREATE COLLATION logera_fr (provider = icu, locale = "
+                                        "'fr-u-ks-level2', deterministic = false)"));
+    Sql::executerTel(
+        db, QStringLiteral("CREATE FUNCTION logera_pli(texte text) RETURNS text LANGUAGE sql "
+                           "IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT "
+                           "lower(regexp_replace(normalize(texte COLLATE \"C\", NFD), "
+                           "'[\\u0300-\\u036f]', '', 'g')) $$"));
+}
+
+// The tables in an order where each one comes after those its relations
+// name: a server checks that a relation's table exists when it is made.
+QList<const Schema::TableDef*> tablesAvantLeursLiens(double version) {
+    QList<const Schema::TableDef*> restantes, ordre;
+    for (const Schema::TableDef& t : Schema::tables()) {
+        if (Schema::versionAtteinte(version, t.depuis))
+            restantes << &t;
+    }
+    auto attend = [&](const Schema::TableDef* t) {
+        for (const Schema::RelationDef& r : Schema::relations()) {
+            if (r.tableEtrangere != t->nom || r.table == t->nom ||
+                !Schema::versionAtteinte(version, r.depuis))
+                continue;
+            for (const Schema::TableDef* autre : std::as_const(restantes)) {
+                if (autre->nom == r.table)
+                    return true;
+            }
+        }
+        return false;
+    };
+    while (!restantes.isEmpty()) {
+        const auto prete = std::find_if(restantes.begin(), restantes.end(),
+                                        [&](const Schema::TableDef* t) { return !attend(t); });
+        // Relations that loop would leave no table ready: the rest keeps
+        // its order.
+        const auto prise = prete == restantes.end() ? restantes.begin() : prete;
+        ordre << *prise;
+        restantes.erase(prise);
+    }
+    return ordre;
+}
+
 } // namespace
 
 void creerSchema(const QSqlDatabase& db, const Installation& installation) {
     const double v = installation.version;
     Transaction transaction(db);
-    for (const Schema::TableDef& t : Schema::tables()) {
-        if (!Schema::versionAtteinte(v, t.depuis))
-            continue;
-        Sql::executer(db, Schema::creationTable(t, v));
-        for (const Schema::IndexDef& i : t.index)
-            Sql::executer(db, Schema::creationIndex(t, i));
+    if (moteurDe(db) == Moteur::PostgreSql)
+        preparerServeur(db);
+    for (const Schema::TableDef* t : tablesAvantLeursLiens(v)) {
+        Sql::executer(db, Schema::creationTable(*t, v));
+        for (const Schema::IndexDef& i : t->index)
+            Sql::executer(db, Schema::creationIndex(*t, i));
     }
     for (const Schema::VueDef& vue : Schema::vues()) {
         if (Schema::versionAtteinte(v, vue.creeeEn))
@@ -127,6 +174,30 @@ void creerSchema(const QSqlDatabase& db, const Installation& installation) {
     if (Schema::versionAtteinte(v, declaration.depuis))
         insererLigneUnique(db, declaration, v, Schema::valeursBareme());
     transaction.valider();
+}
+
+void creerSurServeur(const SourceDonnees& source, const Installation& installation,
+                     const std::function<void(const QSqlDatabase&)>& remplir) {
+    const QString nom = QStringLiteral("creation-base");
+    try {
+        const QSqlDatabase db = Connexion::connecterServeur(source, nom);
+        if (Sql::tableExiste(db, QStringLiteral("Systeme")))
+            throw LogeraError(NumeroErreur::Generique,
+                              QStringLiteral("La %1 contient déjà une base Logera : elle n'a pas "
+                                             "été modifiée.")
+                                  .arg(source.designation()));
+        // Everything in one transaction: the server keeps all of it or
+        // nothing.
+        Transaction transaction(db);
+        creerSchema(db, installation);
+        if (remplir)
+            remplir(db);
+        transaction.valider();
+    } catch (...) {
+        Connexion::fermer(nom);
+        throw;
+    }
+    Connexion::fermer(nom);
 }
 
 QString nomProvisoire(const QString& chemin, qint64 pid) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datasource.h"
 #include "schemadef.h"
 
 #include <QSqlDatabase>
@@ -33,6 +34,13 @@ void creerSchema(const QSqlDatabase& db, const Installation& installation);
 // killed before their end are removed first.
 void creerFichier(const QString& chemin, const Installation& installation,
                   const std::function<void(const QSqlDatabase&)>& remplir = {});
+
+// Creates the schema, then lets `remplir` add its data, in the empty base
+// of a PostgreSQL server: all of it in one transaction, so that the base is
+// left empty when anything fails. A base that already holds Logera's
+// tables is refused and left alone.
+void creerSurServeur(const SourceDonnees& source, const Installation& installation,
+                     const std::function<void(const QSqlDatabase&)>& remplir = {});
 
 // The temporary name of a creation of `chemin` by the process `pid`:
 // ".<name>.creation-<pid>" in the same folder.

@@ -45,11 +45,14 @@ QString texteDateHeure(const QDateTime& dateHeure) {
 QVariant versBase(const QVariant& valeur) {
     if (valeur.isNull())
         return valeur;
+    // A date that is not one (an empty date box) is stored as Null, never
+    // as an empty text, which a server's date column refuses.
     switch (valeur.typeId()) {
     case QMetaType::QDate:
-        return texteDate(valeur.toDate());
+        return valeur.toDate().isValid() ? QVariant(texteDate(valeur.toDate())) : QVariant();
     case QMetaType::QDateTime:
-        return texteDateHeure(valeur.toDateTime());
+        return valeur.toDateTime().isValid() ? QVariant(texteDateHeure(valeur.toDateTime()))
+                                             : QVariant();
     case QMetaType::Bool:
         return valeur.toBool() ? -1 : 0;
     default:

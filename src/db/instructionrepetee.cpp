@@ -2,6 +2,7 @@
 
 #include "common/logeraerror.h"
 #include "dbvalues.h"
+#include "moteur.h"
 #include "moteursqlite.h"
 #include "sql.h"
 
@@ -10,7 +11,12 @@
 #include <sqlite3.h>
 
 InstructionRepetee::InstructionRepetee(const QSqlDatabase& db, const QString& sqlAccess) {
-    m_sql = Sql::instructionMoteur(sqlAccess);
+    m_sql = Sql::instructionMoteur(db, sqlAccess);
+    if (moteurDe(db) == Moteur::PostgreSql) {
+        m_db = db;
+        m_requete = Sql::preparer(db, sqlAccess);
+        return;
+    }
     m_base = moteurSqlite(db);
     if (!m_base)
         throw LogeraError(NumeroErreur::Generique,
@@ -28,6 +34,10 @@ InstructionRepetee::~InstructionRepetee() {
 }
 
 void InstructionRepetee::lier(int position, const QVariant& valeur) {
+    if (m_requete) {
+        Sql::lier(*m_requete, position, valeur);
+        return;
+    }
     const QVariant v = ValeursBase::versBase(valeur);
     const int i = position + 1;
     int code = SQLITE_OK;
@@ -73,7 +83,17 @@ void InstructionRepetee::lier(int position, const QVariant& valeur) {
         echouer(code);
 }
 
+void InstructionRepetee::lancerSurServeur() {
+    Sql::executerPrepare(*m_requete);
+    m_lancee = true;
+}
+
 void InstructionRepetee::executer() {
+    if (m_requete) {
+        lancerSurServeur();
+        m_lancee = false;
+        return;
+    }
     const int code = sqlite3_step(m_instruction);
     sqlite3_reset(m_instruction);
     if (code != SQLITE_DONE && code != SQLITE_ROW)
@@ -82,6 +102,8 @@ void InstructionRepetee::executer() {
 }
 
 qint64 InstructionRepetee::derniereCle() const {
+    if (m_requete)
+        return Sql::derniereCle(m_db);
     return sqlite3_last_insert_rowid(m_base);
 }
 
@@ -93,6 +115,14 @@ qint64 InstructionRepetee::inserer(const QVariantList& valeurs) {
 }
 
 bool InstructionRepetee::ligneSuivante() {
+    if (m_requete) {
+        if (!m_lancee)
+            lancerSurServeur();
+        if (Sql::suivant(*m_requete))
+            return true;
+        terminer();
+        return false;
+    }
     const int code = sqlite3_step(m_instruction);
     if (code == SQLITE_ROW)
         return true;
@@ -103,6 +133,8 @@ bool InstructionRepetee::ligneSuivante() {
 }
 
 QVariant InstructionRepetee::valeur(int colonne) const {
+    if (m_requete)
+        return m_requete->value(colonne);
     switch (sqlite3_column_type(m_instruction, colonne)) {
     case SQLITE_INTEGER:
         return QVariant(qint64(sqlite3_column_int64(m_instruction, colonne)));
@@ -123,7 +155,15 @@ QVariant InstructionRepetee::valeur(int colonne) const {
     }
 }
 
-QSqlRecord InstructionRepetee::enregistrement() const {
+QSqlRecord InstructionRepetee::enregistrement() {
+    if (m_requete) {
+        // The server names the columns once the statement has run.
+        if (!m_lancee)
+            lancerSurServeur();
+        QSqlRecord r = m_requete->record();
+        r.clearValues();
+        return r;
+    }
     QSqlRecord r;
     for (int i = 0; i < sqlite3_column_count(m_instruction); ++i)
         r.append(QSqlField(QString::fromUtf8(sqlite3_column_name(m_instruction, i))));
@@ -136,6 +176,11 @@ void InstructionRepetee::remplir(QSqlRecord& ligne) const {
 }
 
 void InstructionRepetee::terminer() {
+    if (m_requete) {
+        m_requete->finish();
+        m_lancee = false;
+        return;
+    }
     sqlite3_reset(m_instruction);
     sqlite3_clear_bindings(m_instruction);
 }

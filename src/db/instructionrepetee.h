@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -15,6 +17,8 @@ struct sqlite3_stmt;
 // each value bound by position straight to it, and the rows it gives read
 // by position, with none of the per-row work of a QSqlQuery (no record, no
 // lookup by name). The rows are held together by the caller's transaction.
+// On a server, the statement is prepared there once and run through Qt's
+// driver, with the same reading and binding.
 // A failure throws Sql::ErreurBase with its French cause, as Sql::executer.
 class InstructionRepetee {
 public:
@@ -45,18 +49,26 @@ public:
     void terminer();
 
     // A record of the columns the statement gives, by name, with no value:
-    // for remplir().
-    QSqlRecord enregistrement() const;
+    // for remplir(). On a server, the statement runs then with the values
+    // bound, its rows read next by ligneSuivante().
+    QSqlRecord enregistrement();
     // Puts the current row's values into a record made by enregistrement(),
     // for code that reads a row by its columns' names.
     void remplir(QSqlRecord& ligne) const;
 
 private:
     [[noreturn]] void echouer(int code) const;
+    // On a server: runs the statement with the values bound, once before
+    // its rows are read.
+    void lancerSurServeur();
 
     sqlite3* m_base = nullptr;
     sqlite3_stmt* m_instruction = nullptr;
     QString m_sql;
+    // The server's statement, when the connection is not the file's.
+    QSqlDatabase m_db;
+    std::optional<QSqlQuery> m_requete;
+    bool m_lancee = false;
     // The texts bound, in UTF-8, kept until the next row: the engine reads
     // them in place.
     std::vector<QByteArray> m_textes;

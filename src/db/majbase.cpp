@@ -3,6 +3,7 @@
 #include "common/logeraerror.h"
 #include "connexion.h"
 #include "dbvalues.h"
+#include "moteur.h"
 #include "restes.h"
 #include "schemadef.h"
 #include "sql.h"
@@ -37,16 +38,6 @@ void verifierSysteme(const QSqlDatabase& db, const QString& chemin) {
     }
 }
 
-// The saved query's statement as the engine keeps it; empty when the base
-// has none of that name.
-QString texteVue(const QSqlDatabase& db, const QString& nom) {
-    return Sql::valeur(db,
-                       QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name "
-                                      "= ? COLLATE NOCASE"),
-                       {nom})
-        .toString();
-}
-
 // A base at the current version whose saved queries are not those of this
 // build (made by a build that did not have one yet, or that gave one fewer
 // columns) gets them as this build writes them: the queries hold no data,
@@ -59,8 +50,9 @@ void completerRequetes(const QSqlDatabase& db) {
     const auto aRefaire = [&] {
         QList<const Schema::VueDef*> vues;
         for (const Schema::VueDef& vue : Schema::vues()) {
-            const std::vector<InstructionSql> creation = traduireSql(Schema::creationVue(vue));
-            if (texteVue(db, vue.nom) != creation.front().sql)
+            const std::vector<InstructionSql> creation =
+                traduireSql(Schema::creationVue(vue), moteurDe(db));
+            if (Sql::texteVue(db, vue.nom) != creation.front().sql)
                 vues << &vue;
         }
         return vues;
@@ -96,7 +88,7 @@ bool estFichierDeTravail(const QString& chemin) {
     return base.right(3).toLower() == QLatin1String("lgr");
 }
 
-void Maj_base_donnees(const QSqlDatabase& db, const QString& chemin) {
+void Maj_base_donnees(const QSqlDatabase& db, const QString& chemin, const QString& designation) {
     if (!estFichierDeTravail(chemin))
         return;
     const std::optional<double> v = version(db);
@@ -107,19 +99,22 @@ void Maj_base_donnees(const QSqlDatabase& db, const QString& chemin) {
         QStringLiteral("La base de données « %1 » est en version %2. Cette version du logiciel "
                        "ne sait ouvrir que les bases en version %3 ou plus récente ; la base n'a "
                        "pas été modifiée.")
-            .arg(chemin, QString::number(*v), QString::number(Schema::VersionCourante)));
+            .arg(designation.isEmpty() ? chemin : designation, QString::number(*v),
+                 QString::number(Schema::VersionCourante)));
 }
 
 QSqlDatabase ouvrirBase(const SourceDonnees& source, const QString& nom, Anciennes anciennes) {
     QSqlDatabase db = Connexion::ouvrir(source, nom);
     try {
-        verifierSysteme(db, source.fichier);
-        if (anciennes == Anciennes::Refusees)
-            Maj_base_donnees(db, source.fichier);
+        verifierSysteme(db, source.designation());
+        // A server base is always the working base.
+        if (anciennes == Anciennes::Refusees || source.serveur())
+            Maj_base_donnees(db, source.serveur() ? QStringLiteral("lgr") : source.fichier,
+                             source.designation());
         completerRequetes(db);
         // At start-up, what jobs killed on the way left beside the working
         // file (an import's folder can hold hundreds of megabytes) goes.
-        if (anciennes == Anciennes::AMettreAJour)
+        if (anciennes == Anciennes::AMettreAJour && !source.serveur())
             Restes::nettoyer(QFileInfo(Connexion::cheminAbsolu(source.fichier)).absolutePath());
     } catch (...) {
         db = QSqlDatabase();

@@ -22,7 +22,9 @@ bool estFichierDeTravail(const QString& chemin);
 // The version step of opening: a working database at the current version
 // (or with no version) passes; an older one is refused with LogeraError
 // and left untouched.
-void Maj_base_donnees(const QSqlDatabase& db, const QString& chemin);
+// `designation`: how the message names the base, when not by `chemin`.
+void Maj_base_donnees(const QSqlDatabase& db, const QString& chemin,
+                      const QString& designation = {});
 
 // The one way the program opens the file it works on, at start-up and for
 // every job of the command line: on the connection `nom`, a file that is a

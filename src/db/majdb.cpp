@@ -61,8 +61,8 @@ bool proprietesChangent(const Schema::TableDef& t, double seuil) {
 void reconstruire(const QSqlDatabase& db, const Schema::TableDef& t, double version) {
     QStringList index;
     for (const Schema::IndexDef& i : t.index)
-        index << Sql::instructionMoteur(Schema::creationIndex(t, i));
-    Sql::reconstruireTable(db, t.nom, Sql::instructionMoteur(Schema::creationTable(t, version)),
+        index << Sql::instructionMoteur(db, Schema::creationIndex(t, i));
+    Sql::reconstruireTable(db, t.nom, Sql::instructionMoteur(db, Schema::creationTable(t, version)),
                            index);
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/logeraerror.h"
 #include "dbvalues.h"
+#include "moteur.h"
 #include "sqltranslator.h"
 
 #include <QLoggingCategory>
@@ -10,9 +11,46 @@
 
 namespace Sql {
 
-// What the user is told of a failure, by SQLite's primary result code.
+namespace {
+
+// What the user is told of a server's failure, by its SQLSTATE (five
+// characters, the first two its class).
+QString causeServeur(const QString& etat) {
+    const QString classe = etat.left(2);
+    if (etat == QLatin1String("55P03") || classe == QLatin1String("40"))
+        return QStringLiteral("La base est en cours de modification sur un autre poste : rien "
+                              "n'a été modifié. Réessayez lorsque cet autre poste aura "
+                              "terminé.");
+    if (classe == QLatin1String("23"))
+        return QStringLiteral("L'enregistrement contredit une règle de la base (valeur en "
+                              "double, manquante ou liée à une fiche absente) : rien n'a été "
+                              "modifié.");
+    if (classe == QLatin1String("22"))
+        return QStringLiteral("Une valeur n'a pas le type attendu : rien n'a été modifié.");
+    if (etat == QLatin1String("25006") || etat == QLatin1String("42501"))
+        return QStringLiteral("Le serveur n'autorise pas cet utilisateur à modifier la base : "
+                              "rien n'a été modifié.");
+    if (classe == QLatin1String("53"))
+        return QStringLiteral("Le serveur manque de place ou de mémoire : rien n'a été modifié. "
+                              "Prévenez son administrateur.");
+    if (classe == QLatin1String("08") || classe == QLatin1String("57"))
+        return QStringLiteral("La connexion au serveur a été perdue : rien n'a été modifié. "
+                              "Vérifiez le réseau, puis recommencez.");
+    return QStringLiteral("La base de données n'a pas pu exécuter l'opération : rien n'a été "
+                          "modifié. Si cela se reproduit, prévenez l'administrateur du "
+                          "serveur.");
+}
+
+} // namespace
+
+// What the user is told of a failure: by SQLite's primary result code, or
+// by a server's SQLSTATE.
 QString causeFrancaise(const QSqlError& erreur) {
-    const int code = erreur.nativeErrorCode().toInt();
+    const QString natif = erreur.nativeErrorCode();
+    // SQLite's codes are numbers of at most four digits.
+    if (natif.size() == 5)
+        return causeServeur(natif);
+    const int code = natif.toInt();
     switch (code & 0xFF) {
     case 5: // SQLITE_BUSY
     case 6: // SQLITE_LOCKED
@@ -59,10 +97,29 @@ namespace {
 Q_LOGGING_CATEGORY(lcSql, "logera.sql", QtCriticalMsg)
 } // namespace
 
+namespace {
+
+// The error number the program gives a server's SQLSTATE: the file
+// engine's number for the same cause (a lock, a broken rule, a base that
+// may not be written), so that callers tell them apart the same way on
+// both.
+int numeroServeur(const QString& etat) {
+    if (etat == QLatin1String("55P03") || etat.startsWith(QLatin1String("40")))
+        return 5; // SQLITE_BUSY
+    if (etat.startsWith(QLatin1String("23")))
+        return 19; // SQLITE_CONSTRAINT
+    if (etat == QLatin1String("25006") || etat == QLatin1String("42501"))
+        return 8; // SQLITE_READONLY
+    return NumeroErreur::Generique;
+}
+
+} // namespace
+
 void echec(const QSqlError& erreur, const QString& instruction) {
+    const QString natif = erreur.nativeErrorCode();
     bool ok = false;
-    int numero = erreur.nativeErrorCode().toInt(&ok);
-    if (!ok || numero == 0)
+    int numero = natif.size() == 5 ? numeroServeur(natif) : natif.toInt(&ok);
+    if ((natif.size() != 5 && !ok) || numero == 0)
         numero = NumeroErreur::Generique;
     qCWarning(lcSql).noquote() << erreur.text() << "--" << instruction;
     throw ErreurBase(numero, causeFrancaise(erreur));
@@ -70,10 +127,18 @@ void echec(const QSqlError& erreur, const QString& instruction) {
 
 namespace {
 
-QSqlQuery executerSqlite(const QSqlDatabase& db, const QString& instruction,
+QSqlQuery executerMoteur(const QSqlDatabase& db, const QString& instruction,
                          const QVariantList& valeurs) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
+    // A server prepares only queries and row changes, never the making of
+    // tables or a transaction's bounds: a statement without values is sent
+    // as it is.
+    if (valeurs.isEmpty() && moteurDe(db) == Moteur::PostgreSql) {
+        if (!q.exec(instruction))
+            echec(q.lastError(), instruction);
+        return q;
+    }
     if (!q.prepare(instruction))
         echec(q.lastError(), instruction);
     for (int i = 0; i < valeurs.size(); ++i)
@@ -84,12 +149,12 @@ QSqlQuery executerSqlite(const QSqlDatabase& db, const QString& instruction,
 }
 
 void executerSimple(const QSqlDatabase& db, const QString& instruction) {
-    executerSqlite(db, instruction, {});
+    executerMoteur(db, instruction, {});
 }
 
 // The CREATE TABLE statement of a table as the engine keeps it.
 QString creationActuelle(const QSqlDatabase& db, const QString& table, QString* nom) {
-    QSqlQuery def = executerSqlite(
+    QSqlQuery def = executerMoteur(
         db,
         QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? "
                        "COLLATE NOCASE"),
@@ -112,7 +177,7 @@ void ajouterCompteur(const QSqlDatabase& db, const QString& table, const QString
     Sql::reconstruireTable(
         db, nom,
         creation.left(fermante) +
-            QStringLiteral(", [%1] %2)").arg(colonne, typeSqlite(QStringLiteral("COUNTER"))));
+            QStringLiteral(", [%1] %2)").arg(colonne, typeMoteur(QStringLiteral("COUNTER"))));
 }
 
 // A column drop as the translator writes it.
@@ -128,7 +193,7 @@ bool estSuppressionColonne(const QString& instruction) {
 // made again afterwards.
 void supprimerColonne(const QSqlDatabase& db, const QString& instruction) {
     QList<std::pair<QString, QString>> vues;
-    QSqlQuery q = executerSqlite(
+    QSqlQuery q = executerMoteur(
         db,
         QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'view' ORDER BY rowid"),
         {});
@@ -155,7 +220,7 @@ void supprimerColonne(const QSqlDatabase& db, const QString& instruction) {
 } // namespace
 
 QSqlQuery executer(const QSqlDatabase& db, const QString& sqlAccess, const QVariantList& valeurs) {
-    const std::vector<InstructionSql> instructions = traduireSql(sqlAccess);
+    const std::vector<InstructionSql> instructions = traduireSql(sqlAccess, moteurDe(db));
     QSqlQuery derniere(db);
     for (const InstructionSql& i : instructions) {
         if (i.nature == InstructionSql::Nature::AjoutCompteur)
@@ -164,13 +229,18 @@ QSqlQuery executer(const QSqlDatabase& db, const QString& sqlAccess, const QVari
             supprimerColonne(db, i.sql);
         else
             derniere =
-                executerSqlite(db, i.sql, instructions.size() == 1 ? valeurs : QVariantList{});
+                executerMoteur(db, i.sql, instructions.size() == 1 ? valeurs : QVariantList{});
     }
     return derniere;
 }
 
-QString instructionMoteur(const QString& sqlAccess) {
-    const std::vector<InstructionSql> instructions = traduireSql(sqlAccess);
+QSqlQuery executerTel(const QSqlDatabase& db, const QString& instruction,
+                      const QVariantList& valeurs) {
+    return executerMoteur(db, instruction, valeurs);
+}
+
+QString instructionMoteur(const QSqlDatabase& db, const QString& sqlAccess) {
+    const std::vector<InstructionSql> instructions = traduireSql(sqlAccess, moteurDe(db));
     if (instructions.size() != 1 || instructions.front().nature != InstructionSql::Nature::Sql)
         throw LogeraError(NumeroErreur::Generique,
                           QStringLiteral("Instruction impossible à préparer : ") + sqlAccess);
@@ -178,7 +248,7 @@ QString instructionMoteur(const QString& sqlAccess) {
 }
 
 QSqlQuery preparer(const QSqlDatabase& db, const QString& sqlAccess) {
-    const QString instruction = instructionMoteur(sqlAccess);
+    const QString instruction = instructionMoteur(db, sqlAccess);
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(instruction))
@@ -218,20 +288,69 @@ QVariant valeur(const QSqlDatabase& db, const QString& sqlAccess, const QVariant
     return suivant(q) ? q.value(0) : QVariant();
 }
 
+namespace {
+
+// The first value of a statement in the engine's own SQL.
+QVariant valeurTelle(const QSqlDatabase& db, const QString& instruction,
+                     const QVariantList& valeurs) {
+    QSqlQuery q = executerMoteur(db, instruction, valeurs);
+    return suivant(q) ? q.value(0) : QVariant();
+}
+
+} // namespace
+
+qint64 derniereCle(const QSqlDatabase& db) {
+    return valeurTelle(db,
+                       moteurDe(db) == Moteur::PostgreSql
+                           ? QStringLiteral("SELECT lastval()")
+                           : QStringLiteral("SELECT last_insert_rowid()"),
+                       {})
+        .toLongLong();
+}
+
 bool tableExiste(const QSqlDatabase& db, const QString& table) {
-    return valeur(db,
-                  QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('table', "
-                                 "'view') AND name = ? COLLATE NOCASE"),
-                  {table})
+    const bool serveur = moteurDe(db) == Moteur::PostgreSql;
+    return valeurTelle(db,
+                       serveur ? QStringLiteral("SELECT count(*) FROM pg_catalog.pg_class c JOIN "
+                                                "pg_catalog.pg_namespace n ON n.oid = "
+                                                "c.relnamespace WHERE n.nspname = "
+                                                "current_schema() AND c.relkind IN ('r', 'v', "
+                                                "'p') AND lower(c.relname) = lower(?)")
+                               : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type "
+                                                "IN ('table', 'view') AND name = ? COLLATE "
+                                                "NOCASE"),
+                       {table})
                .toInt() > 0;
 }
 
 QStringList colonnes(const QSqlDatabase& db, const QString& table) {
+    const bool serveur = moteurDe(db) == Moteur::PostgreSql;
     QStringList r;
-    QSqlQuery q = executer(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+    QSqlQuery q = executerMoteur(
+        db,
+        serveur ? QStringLiteral("SELECT column_name FROM information_schema.columns WHERE "
+                                 "table_schema = current_schema() AND lower(table_name) = "
+                                 "lower(?) ORDER BY ordinal_position")
+                : QStringLiteral("SELECT name FROM pragma_table_info(?)"),
+        {table});
     while (suivant(q))
         r << q.value(0).toString();
     return r;
+}
+
+QString texteVue(const QSqlDatabase& db, const QString& vue) {
+    const bool serveur = moteurDe(db) == Moteur::PostgreSql;
+    return valeurTelle(db,
+                       serveur
+                           ? QStringLiteral("SELECT obj_description(c.oid, 'pg_class') FROM "
+                                            "pg_catalog.pg_class c JOIN pg_catalog.pg_namespace "
+                                            "n ON n.oid = c.relnamespace WHERE n.nspname = "
+                                            "current_schema() AND c.relkind = 'v' AND "
+                                            "lower(c.relname) = lower(?)")
+                           : QStringLiteral("SELECT sql FROM sqlite_master WHERE type = "
+                                            "'view' AND name = ? COLLATE NOCASE"),
+                       {vue})
+        .toString();
 }
 
 namespace {
@@ -239,7 +358,7 @@ namespace {
 // The engine keeps counters in a table of its own, made with the first
 // table that has one.
 bool compteursTenus(const QSqlDatabase& db) {
-    QSqlQuery q = executerSqlite(db,
+    QSqlQuery q = executerMoteur(db,
                                  QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' "
                                                 "AND name = 'sqlite_sequence'"),
                                  {});
@@ -250,7 +369,7 @@ bool compteursTenus(const QSqlDatabase& db) {
 QVariant dernierNumero(const QSqlDatabase& db, const QString& table) {
     if (!compteursTenus(db))
         return {};
-    QSqlQuery q = executerSqlite(
+    QSqlQuery q = executerMoteur(
         db, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ? COLLATE NOCASE"),
         {table});
     return suivant(q) ? q.value(0) : QVariant();
@@ -263,10 +382,10 @@ void continuerCompteur(const QSqlDatabase& db, const QString& table, qint64 dern
     if (!actuel.isNull() && actuel.toLongLong() >= dernier)
         return;
     if (actuel.isNull())
-        executerSqlite(db, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"),
+        executerMoteur(db, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"),
                        {table, dernier});
     else
-        executerSqlite(
+        executerMoteur(
             db, QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ? COLLATE NOCASE"),
             {dernier, table});
 }
@@ -278,7 +397,7 @@ void reconstruireTable(const QSqlDatabase& db, const QString& table, const QStri
     // The new table's counter would start over above its highest row.
     const QVariant compteur = dernierNumero(db, nom);
     if (index.isEmpty()) {
-        QSqlQuery qi = executerSqlite(db,
+        QSqlQuery qi = executerMoteur(db,
                                       QStringLiteral("SELECT sql FROM sqlite_master WHERE type = "
                                                      "'index' AND tbl_name = ? AND sql IS NOT "
                                                      "NULL"),

@@ -33,9 +33,14 @@ QString causeFrancaise(const QSqlError& erreur);
 QSqlQuery executer(const QSqlDatabase& db, const QString& sqlAccess,
                    const QVariantList& valeurs = {});
 
-// The engine's own form of a statement of the program's SQL that gives one
-// instruction; LogeraError for any other.
-QString instructionMoteur(const QString& sqlAccess);
+// Runs a statement already written in the engine's own SQL (what only the
+// database layer writes: settings, the engine's catalogue).
+QSqlQuery executerTel(const QSqlDatabase& db, const QString& instruction,
+                      const QVariantList& valeurs = {});
+
+// The engine's own form, for the connection's engine, of a statement of the
+// program's SQL that gives one instruction; LogeraError for any other.
+QString instructionMoteur(const QSqlDatabase& db, const QString& sqlAccess);
 
 // A prepared statement for repeated use (bulk writes): bind with lier(),
 // run with executerPrepare().
@@ -56,8 +61,15 @@ bool suivant(QSqlQuery& requete);
 // The first column of the first row, or an invalid value when there is none.
 QVariant valeur(const QSqlDatabase& db, const QString& sqlAccess, const QVariantList& valeurs = {});
 
+// The key the connection's last insertion gave its row (its counter).
+qint64 derniereCle(const QSqlDatabase& db);
+
 bool tableExiste(const QSqlDatabase& db, const QString& table);
 QStringList colonnes(const QSqlDatabase& db, const QString& table);
+
+// A saved query's statement as the engine keeps it (on a server, as the
+// program wrote it); empty when the base has none of that name.
+QString texteVue(const QSqlDatabase& db, const QString& vue);
 
 // The table's counter (its AutoNumber column) gives its next number above
 // `dernier`, or above the number it would have given if that is higher.

@@ -1,10 +1,13 @@
 #include "sqltranslator.h"
 
+#include "cataloguenoms.h"
 #include "common/logeraerror.h"
 #include "dbvalues.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
+#include <optional>
 
 namespace {
 
@@ -82,8 +85,204 @@ bool estMot(const Jeton& j, const char* mot) {
     return j.genre == Genre::Mot && j.texte.compare(QLatin1String(mot), Qt::CaseInsensitive) == 0;
 }
 
-// Word-level rewriting: dates, DISTINCTROW, True/False, double-quoted texts.
-QString reecrire(const std::vector<Jeton>& jetons) {
+// Positions of the significant tokens (no blanks) of a statement.
+std::vector<size_t> significatifs(const std::vector<Jeton>& jetons) {
+    std::vector<size_t> r;
+    for (size_t k = 0; k < jetons.size(); ++k) {
+        if (jetons[k].genre != Genre::Blanc)
+            r.push_back(k);
+    }
+    return r;
+}
+
+// The words of the dialect that are never names, even where the schema has
+// a column of the same spelling.
+bool estMotCle(const QString& mot) {
+    static const QStringList motsCles = {
+        QStringLiteral("ADD"),        QStringLiteral("ALL"),     QStringLiteral("ALTER"),
+        QStringLiteral("AND"),        QStringLiteral("AS"),      QStringLiteral("ASC"),
+        QStringLiteral("BETWEEN"),    QStringLiteral("BY"),      QStringLiteral("CASE"),
+        QStringLiteral("CHECK"),      QStringLiteral("COLLATE"), QStringLiteral("COLUMN"),
+        QStringLiteral("CONSTRAINT"), QStringLiteral("CREATE"),  QStringLiteral("CROSS"),
+        QStringLiteral("DEFAULT"),    QStringLiteral("DELETE"),  QStringLiteral("DESC"),
+        QStringLiteral("DISTINCT"),   QStringLiteral("DROP"),    QStringLiteral("ELSE"),
+        QStringLiteral("END"),        QStringLiteral("ESCAPE"),  QStringLiteral("EXISTS"),
+        QStringLiteral("FOREIGN"),    QStringLiteral("FROM"),    QStringLiteral("FULL"),
+        QStringLiteral("GROUP"),      QStringLiteral("HAVING"),  QStringLiteral("IN"),
+        QStringLiteral("INDEX"),      QStringLiteral("INNER"),   QStringLiteral("INSERT"),
+        QStringLiteral("INTO"),       QStringLiteral("IS"),      QStringLiteral("JOIN"),
+        QStringLiteral("KEY"),        QStringLiteral("LEFT"),    QStringLiteral("LIKE"),
+        QStringLiteral("LIMIT"),      QStringLiteral("NOT"),     QStringLiteral("NULL"),
+        QStringLiteral("OFFSET"),     QStringLiteral("ON"),      QStringLiteral("OR"),
+        QStringLiteral("ORDER"),      QStringLiteral("OUTER"),   QStringLiteral("PRIMARY"),
+        QStringLiteral("REFERENCES"), QStringLiteral("RIGHT"),   QStringLiteral("SELECT"),
+        QStringLiteral("SET"),        QStringLiteral("TABLE"),   QStringLiteral("THEN"),
+        QStringLiteral("UNION"),      QStringLiteral("UNIQUE"),  QStringLiteral("UPDATE"),
+        QStringLiteral("VALUES"),     QStringLiteral("VIEW"),    QStringLiteral("WHEN"),
+        QStringLiteral("WHERE")};
+    return motsCles.contains(mot, Qt::CaseInsensitive);
+}
+
+// The significant token after position k, or null.
+const Jeton* suivantSignificatif(const std::vector<Jeton>& jetons, size_t k) {
+    for (size_t i = k + 1; i < jetons.size(); ++i) {
+        if (jetons[i].genre != Genre::Blanc)
+            return &jetons[i];
+    }
+    return nullptr;
+}
+
+// Whether the word at k names a table whose columns follow in parentheses:
+// after INTO, TABLE, ON (an index) or REFERENCES.
+bool avantColonnes(const std::vector<Jeton>& jetons, size_t k) {
+    for (size_t i = k; i-- > 0;) {
+        if (jetons[i].genre == Genre::Blanc)
+            continue;
+        return estMot(jetons[i], "INTO") || estMot(jetons[i], "TABLE") || estMot(jetons[i], "ON") ||
+               estMot(jetons[i], "REFERENCES");
+    }
+    return false;
+}
+
+// Names as the server keeps them: double-quoted, in the schema's spelling.
+// A name the schema does not know (an alias, an index) keeps the spelling
+// of its first use in the statement, so that every use names the same.
+class Noms {
+public:
+    QString cite(const QString& nom) {
+        QString ecrit = CatalogueNoms::orthographe(nom);
+        if (ecrit.isEmpty()) {
+            const QString cle = nom.toLower();
+            ecrit = m_locaux.value(cle);
+            if (ecrit.isEmpty()) {
+                ecrit = nom;
+                m_locaux.insert(cle, nom);
+            }
+        }
+        return QLatin1Char('"') + QString(ecrit).replace(u'"', QStringLiteral("\"\"")) +
+               QLatin1Char('"');
+    }
+    // A bare word that names a column or table of the schema, quoted; any
+    // other word (a keyword, a function, an alias) unchanged.
+    QString mot(const std::vector<Jeton>& jetons, size_t k, bool apresPoint) {
+        const QString& mot = jetons[k].texte;
+        if (!apresPoint && estMotCle(mot))
+            return mot;
+        // A word before a parenthesis is a function, unless a table's
+        // columns follow it.
+        const Jeton* suite = suivantSignificatif(jetons, k);
+        if (suite && suite->texte == QLatin1String("(") && !avantColonnes(jetons, k))
+            return mot;
+        if (CatalogueNoms::orthographe(mot).isEmpty() && !m_locaux.contains(mot.toLower()))
+            return mot;
+        return cite(mot);
+    }
+
+private:
+    QHash<QString, QString> m_locaux;
+};
+
+// One operand of LIKE, from `debut` (a significant token) going the way of
+// `pas`: a name with its qualifiers, a parameter, a text, or a bracketed
+// expression with the function named before it. Gives the position of its
+// other end.
+size_t bornerOperande(const std::vector<Jeton>& jetons, size_t debut, int pas) {
+    const auto ouvrante = pas < 0 ? QLatin1String(")") : QLatin1String("(");
+    const auto fermante = pas < 0 ? QLatin1String("(") : QLatin1String(")");
+    size_t k = debut;
+    auto avancer = [&](size_t i) -> std::optional<size_t> {
+        for (long j = static_cast<long>(i) + pas; j >= 0 && j < static_cast<long>(jetons.size());
+             j += pas) {
+            if (jetons[static_cast<size_t>(j)].genre != Genre::Blanc)
+                return static_cast<size_t>(j);
+        }
+        return std::nullopt;
+    };
+    if (pas > 0 && jetons[k].genre == Genre::Mot) {
+        // A function's name, then its arguments.
+        const auto suite = avancer(k);
+        if (suite && jetons[*suite].texte == QLatin1String("("))
+            k = *suite;
+    }
+    if (jetons[k].texte == ouvrante) {
+        int profondeur = 0;
+        for (;;) {
+            if (jetons[k].texte == ouvrante)
+                ++profondeur;
+            else if (jetons[k].texte == fermante && --profondeur == 0)
+                break;
+            const auto suite = avancer(k);
+            if (!suite)
+                erreurSyntaxe(QStringLiteral("parenthèse non fermée autour de LIKE"));
+            k = *suite;
+        }
+        if (pas < 0) {
+            const auto nom = avancer(k);
+            if (nom && jetons[*nom].genre == Genre::Mot && !estMotCle(jetons[*nom].texte))
+                k = *nom;
+        }
+        return k;
+    }
+    // name . name . name
+    for (;;) {
+        const auto point = avancer(k);
+        if (!point || jetons[*point].texte != QLatin1String("."))
+            return k;
+        const auto nom = avancer(*point);
+        if (!nom)
+            return k;
+        k = *nom;
+    }
+}
+
+// On a server, LIKE ignores case and accents as on the working file: both
+// sides are compared folded (lower case, no accents) in the byte order.
+std::vector<Jeton> plierRessemblances(const std::vector<Jeton>& jetons) {
+    std::vector<size_t> ouvertures, fermetures, collations;
+    const std::vector<size_t> s = significatifs(jetons);
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (!estMot(jetons[s[i]], "LIKE"))
+            continue;
+        size_t gauche = i;
+        if (gauche > 0 && estMot(jetons[s[gauche - 1]], "NOT"))
+            --gauche;
+        if (gauche == 0 || i + 1 >= s.size())
+            erreurSyntaxe(QStringLiteral("LIKE sans opérande"));
+        const size_t finGauche = s[gauche - 1];
+        ouvertures.push_back(bornerOperande(jetons, finGauche, -1));
+        fermetures.push_back(finGauche);
+        collations.push_back(finGauche);
+        const size_t debutDroite = s[i + 1];
+        ouvertures.push_back(debutDroite);
+        fermetures.push_back(bornerOperande(jetons, debutDroite, 1));
+    }
+    if (ouvertures.empty())
+        return jetons;
+    std::vector<Jeton> r;
+    for (size_t k = 0; k < jetons.size(); ++k) {
+        for (size_t o : ouvertures) {
+            if (o == k)
+                r.push_back({Genre::Autre, QStringLiteral("logera_pli(")});
+        }
+        r.push_back(jetons[k]);
+        for (size_t f : fermetures) {
+            if (f == k)
+                r.push_back({Genre::Autre, QStringLiteral(")")});
+        }
+        for (size_t c : collations) {
+            if (c == k)
+                r.push_back({Genre::Autre, QStringLiteral(" COLLATE \"C\"")});
+        }
+    }
+    return r;
+}
+
+// Word-level rewriting: dates, DISTINCTROW, True/False, double-quoted
+// texts; on a server, names quoted and LIKE folded.
+QString reecrire(const std::vector<Jeton>& source, Moteur moteur = Moteur::Sqlite) {
+    const bool serveur = moteur == Moteur::PostgreSql;
+    Noms noms;
+    const std::vector<Jeton> jetons = serveur ? plierRessemblances(source) : source;
     QString sortie;
     for (size_t k = 0; k < jetons.size(); ++k) {
         const Jeton& j = jetons[k];
@@ -103,6 +302,9 @@ QString reecrire(const std::vector<Jeton>& jetons) {
             sortie += QLatin1Char('\'') + corps + QLatin1Char('\'');
             break;
         }
+        case Genre::Crochets:
+            sortie += serveur ? noms.cite(j.texte.mid(1, j.texte.size() - 2)) : j.texte;
+            break;
         case Genre::Mot:
             if (!apresPoint && estMot(j, "DISTINCTROW")) {
                 if (k + 1 < jetons.size() && jetons[k + 1].genre == Genre::Blanc)
@@ -111,8 +313,11 @@ QString reecrire(const std::vector<Jeton>& jetons) {
                 sortie += QStringLiteral("-1");
             } else if (!apresPoint && (estMot(j, "False") || estMot(j, "No"))) {
                 sortie += QStringLiteral("0");
+            } else if (serveur && estMot(j, "BINARY") && k >= 2 &&
+                       estMot(jetons[k - 2], "COLLATE")) {
+                sortie += QStringLiteral("\"C\"");
             } else {
-                sortie += j.texte;
+                sortie += serveur ? noms.mot(jetons, k, apresPoint) : j.texte;
             }
             break;
         default:
@@ -120,16 +325,6 @@ QString reecrire(const std::vector<Jeton>& jetons) {
         }
     }
     return sortie;
-}
-
-// Positions of the significant tokens (no blanks) of a statement.
-std::vector<size_t> significatifs(const std::vector<Jeton>& jetons) {
-    std::vector<size_t> r;
-    for (size_t k = 0; k < jetons.size(); ++k) {
-        if (jetons[k].genre != Genre::Blanc)
-            r.push_back(k);
-    }
-    return r;
 }
 
 QString nomSans(const Jeton& j) {
@@ -210,8 +405,8 @@ bool estCompteur(const QString& type) {
            type.compare(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive) == 0;
 }
 
-QString colonneSqlite(const DefinitionColonne& d) {
-    QString s = entreCrochets(d.nom) + QLatin1Char(' ') + typeSqlite(d.type);
+QString colonneMoteur(const DefinitionColonne& d, Moteur moteur) {
+    QString s = entreCrochets(d.nom) + QLatin1Char(' ') + typeMoteur(d.type, moteur);
     if (!d.reste.isEmpty())
         s += QLatin1Char(' ') + reecrire(decouper(d.reste));
     return s;
@@ -221,7 +416,7 @@ InstructionSql sql(const QString& texte) {
     return {InstructionSql::Nature::Sql, texte, {}, {}};
 }
 
-std::vector<InstructionSql> traduireAlter(const Jetons& jetons) {
+std::vector<InstructionSql> traduireAlter(const Jetons& jetons, Moteur moteur) {
     // ALTER TABLE <t> ADD [COLUMN] defs | DROP [COLUMN] names
     const std::vector<size_t> s = significatifs(jetons);
     if (s.size() < 5)
@@ -244,11 +439,13 @@ std::vector<InstructionSql> traduireAlter(const Jetons& jetons) {
             continue;
         }
         const DefinitionColonne d = lireDefinition(partie);
-        if (estCompteur(d.type))
+        // The file's engine cannot add a numbered key in place; a server
+        // can.
+        if (estCompteur(d.type) && moteur == Moteur::Sqlite)
             r.push_back({InstructionSql::Nature::AjoutCompteur, {}, table, d.nom});
         else
             r.push_back(sql(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
-                                .arg(entreCrochets(table), colonneSqlite(d))));
+                                .arg(entreCrochets(table), colonneMoteur(d, moteur))));
     }
     return r;
 }
@@ -262,7 +459,7 @@ bool estContrainte(const Jetons& partie) {
            estMot(j, "UNIQUE") || estMot(j, "CHECK");
 }
 
-InstructionSql traduireCreateTable(const Jetons& jetons) {
+InstructionSql traduireCreateTable(const Jetons& jetons, Moteur moteur) {
     // CREATE TABLE <t> ( defs )
     const Jetons j = sansFin(jetons);
     const std::vector<size_t> s = significatifs(j);
@@ -272,7 +469,7 @@ InstructionSql traduireCreateTable(const Jetons& jetons) {
     QStringList colonnes;
     for (const Jetons& partie : separerVirgules(tranche(j, s[3] + 1, s.back()))) {
         colonnes << (estContrainte(partie) ? reecrire(partie).trimmed()
-                                           : colonneSqlite(lireDefinition(partie)));
+                                           : colonneMoteur(lireDefinition(partie), moteur));
     }
     return sql(QStringLiteral("CREATE TABLE %1 (%2)")
                    .arg(entreCrochets(nomSans(j[s[2]])), colonnes.join(QStringLiteral(", "))));
@@ -345,36 +542,43 @@ InstructionSql traduireCreateView(const Jetons& jetons) {
 
 } // namespace
 
-QString typeSqlite(const QString& typeJet) {
+QString typeMoteur(const QString& typeJet, Moteur moteur) {
+    const bool serveur = moteur == Moteur::PostgreSql;
     const QString t = typeJet.toUpper();
-    if (t == QLatin1String("TEXT") || t == QLatin1String("VARCHAR") || t == QLatin1String("CHAR") ||
-        t == QLatin1String("MEMO") || t == QLatin1String("LONGTEXT") ||
-        t == QLatin1String("STRING"))
-        // Texts compare as French users expect (the collation is installed
-        // on every connection).
-        return QStringLiteral("TEXT COLLATE NOCASE");
-    if (t == QLatin1String("DOUBLE") || t == QLatin1String("FLOAT") || t == QLatin1String("NUMBER"))
-        return QStringLiteral("DOUBLE");
-    if (t == QLatin1String("SINGLE") || t == QLatin1String("REAL"))
-        return QStringLiteral("SINGLE");
-    if (t == QLatin1String("SHORT") || t == QLatin1String("SMALLINT"))
-        return QStringLiteral("SHORT");
-    if (t == QLatin1String("INTEGER") || t == QLatin1String("INT"))
-        return QStringLiteral("INTEGER");
-    if (t == QLatin1String("LONG"))
-        return QStringLiteral("LONG");
-    if (t == QLatin1String("BYTE"))
-        return QStringLiteral("BYTE");
-    if (t == QLatin1String("CURRENCY") || t == QLatin1String("MONEY"))
-        return QStringLiteral("CURRENCY");
-    if (t == QLatin1String("BIT") || t == QLatin1String("YESNO") || t == QLatin1String("LOGICAL"))
-        return QStringLiteral("BIT");
-    if (t == QLatin1String("DATETIME"))
-        return QStringLiteral("DATETIME");
-    if (t == QLatin1String("DATE"))
-        return QStringLiteral("DATE");
-    if (t == QLatin1String("COUNTER") || t == QLatin1String("AUTOINCREMENT"))
-        return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    auto est = [&t](std::initializer_list<const char*> noms) {
+        for (const char* nom : noms) {
+            if (t == QLatin1String(nom))
+                return true;
+        }
+        return false;
+    };
+    // Texts compare as French users expect: on the file, through the
+    // collation installed on every connection; on a server, through the
+    // collation the schema creates.
+    if (est({"TEXT", "VARCHAR", "CHAR", "MEMO", "LONGTEXT", "STRING"}))
+        return serveur ? QStringLiteral("text COLLATE logera_fr")
+                       : QStringLiteral("TEXT COLLATE NOCASE");
+    if (est({"DOUBLE", "FLOAT", "NUMBER", "CURRENCY", "MONEY"}))
+        return serveur ? QStringLiteral("double precision")
+                       : (est({"CURRENCY", "MONEY"}) ? QStringLiteral("CURRENCY")
+                                                     : QStringLiteral("DOUBLE"));
+    if (est({"SINGLE", "REAL"}))
+        return serveur ? QStringLiteral("real") : QStringLiteral("SINGLE");
+    // Yes/no values are stored as -1 and 0 on both.
+    if (est({"SHORT", "SMALLINT", "BYTE", "BIT", "YESNO", "LOGICAL"}))
+        return serveur ? QStringLiteral("smallint")
+                       : (est({"SHORT", "SMALLINT"}) ? QStringLiteral("SHORT")
+                          : est({"BYTE"})            ? QStringLiteral("BYTE")
+                                                     : QStringLiteral("BIT"));
+    if (est({"INTEGER", "INT", "LONG"}))
+        return serveur ? QStringLiteral("integer")
+                       : (t == QLatin1String("LONG") ? QStringLiteral("LONG")
+                                                     : QStringLiteral("INTEGER"));
+    if (est({"DATETIME", "DATE"}))
+        return serveur ? QStringLiteral("timestamp(0)") : t;
+    if (estCompteur(t))
+        return serveur ? QStringLiteral("integer GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY")
+                       : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
     throw LogeraError(NumeroErreur::Generique,
                       QStringLiteral("Type de colonne inconnu : ") + typeJet);
 }
@@ -403,17 +607,63 @@ QString dateLitterale(const QString& corps) {
     return ValeursBase::texteDateHeure(QDateTime(d, t));
 }
 
-std::vector<InstructionSql> traduireSql(const QString& sqlAccess) {
-    const Jetons jetons = decouper(sqlAccess);
+namespace {
+
+std::vector<InstructionSql> traduireForme(const Jetons& jetons, Moteur moteur) {
     const std::vector<size_t> s = significatifs(jetons);
     auto commencePar = [&](const char* a, const char* b) {
         return s.size() >= 2 && estMot(jetons[s[0]], a) && estMot(jetons[s[1]], b);
     };
     if (commencePar("ALTER", "TABLE"))
-        return traduireAlter(jetons);
+        return traduireAlter(jetons, moteur);
     if (commencePar("CREATE", "TABLE"))
-        return {traduireCreateTable(jetons)};
+        return {traduireCreateTable(jetons, moteur)};
     if (commencePar("CREATE", "VIEW"))
         return {traduireCreateView(jetons)};
     return {sql(reecrire(sansFin(jetons)).trimmed())};
+}
+
+// An index on a server keeps the column's own collation, so that the
+// lookups of the program's statements, made in that collation, use it.
+Jetons sansCollationBinaire(const Jetons& jetons) {
+    Jetons r;
+    for (size_t k = 0; k < jetons.size(); ++k) {
+        if (estMot(jetons[k], "COLLATE") && k + 2 < jetons.size() &&
+            estMot(jetons[k + 2], "BINARY")) {
+            if (!r.empty() && r.back().genre == Genre::Blanc)
+                r.pop_back();
+            k += 2;
+            continue;
+        }
+        r.push_back(jetons[k]);
+    }
+    return r;
+}
+
+} // namespace
+
+std::vector<InstructionSql> traduireSql(const QString& sqlAccess, Moteur moteur) {
+    Jetons jetons = decouper(sqlAccess);
+    const std::vector<size_t> s = significatifs(jetons);
+    if (moteur == Moteur::PostgreSql && s.size() >= 2 && estMot(jetons[s[0]], "CREATE") &&
+        (estMot(jetons[s[1]], "INDEX") || estMot(jetons[s[1]], "UNIQUE")))
+        jetons = sansCollationBinaire(jetons);
+    std::vector<InstructionSql> instructions = traduireForme(jetons, moteur);
+    if (moteur != Moteur::PostgreSql)
+        return instructions;
+    // The file's form, with its bracketed names, is then given the server's
+    // names and comparisons.
+    for (InstructionSql& i : instructions)
+        i.sql = reecrire(decouper(i.sql), moteur);
+    if (s.size() >= 3 && estMot(jetons[s[0]], "CREATE") && estMot(jetons[s[1]], "VIEW")) {
+        // The server keeps a view's statement in its own words; the
+        // program's is kept beside it, to tell a saved query written by
+        // another build.
+        QString texte = instructions.front().sql;
+        texte.replace(QLatin1Char('\''), QStringLiteral("''"));
+        instructions.push_back(
+            sql(QStringLiteral("COMMENT ON VIEW %1 IS '%2'")
+                    .arg(reecrire(tranche(jetons, s[2], s[2] + 1), moteur), texte)));
+    }
+    return instructions;
 }

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "moteur.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 // Turns the program's SQL (the Access dialect: bracketed names, #m/d/yyyy#
 // dates, DISTINCTROW, True/False as -1/0, double-quoted texts, Jet column
-// types, several columns in one ALTER TABLE) into statements for SQLite.
+// types, several columns in one ALTER TABLE) into statements for the engine:
+// SQLite for the working file, PostgreSQL for a server. On a server, names
+// are quoted in the schema's spelling (the dialect ignores their case) and
+// LIKE ignores case and accents as it does on the file.
 //
 // One statement of the dialect may give several instructions. Adding a
 // COUNTER column to an existing table cannot be done in place; it comes out
@@ -20,12 +25,12 @@ struct InstructionSql {
     QString colonne; // for AjoutCompteur
 };
 
-std::vector<InstructionSql> traduireSql(const QString& sqlAccess);
+std::vector<InstructionSql> traduireSql(const QString& sqlAccess, Moteur moteur = Moteur::Sqlite);
 
-// The declared SQLite type that stands for a Jet column type (TEXT, DOUBLE,
+// The engine's type that stands for a Jet column type (TEXT, DOUBLE,
 // SINGLE, SHORT, INTEGER, LONG, COUNTER, BIT, DATETIME, DATE, MEMO, BYTE,
 // CURRENCY, with an optional size); throws LogeraError for an unknown type.
-QString typeSqlite(const QString& typeJet);
+QString typeMoteur(const QString& typeJet, Moteur moteur = Moteur::Sqlite);
 
 // A date written as the dialect's literal body (m/d/yyyy with an optional
 // time) in the stored form; an empty text when it is not a date.

@@ -148,12 +148,12 @@ int enregistrer(const QSqlDatabase& db, const Fiche& fiche) {
                                         .arg(code));
     } else {
         const QStringList marques(colonnes.size(), QStringLiteral("?"));
-        QSqlQuery q = Sql::executer(
+        Sql::executer(
             db,
             QStringLiteral("INSERT INTO Etablissement (%1) VALUES (%2)")
                 .arg(colonnes.join(QStringLiteral(", ")), marques.join(QStringLiteral(", "))),
             valeurs);
-        code = q.lastInsertId().toInt();
+        code = static_cast<int>(Sql::derniereCle(db));
     }
     transaction.valider();
     return code;

@@ -97,12 +97,12 @@ qint64 enregistrer(const QSqlDatabase& db, const Releve& releve) {
                                                    "entre-temps."));
         return *releve.cle;
     }
-    QSqlQuery q = Sql::executer(db,
-                                QStringLiteral("INSERT INTO Index_generaux ([Code établissement], "
-                                               "[Date saisie], [Index], Energie, Commentaire) "
-                                               "VALUES (?, ?, ?, ?, ?)"),
-                                valeurs);
-    return q.lastInsertId().toLongLong();
+    Sql::executer(db,
+                  QStringLiteral("INSERT INTO Index_generaux ([Code établissement], "
+                                 "[Date saisie], [Index], Energie, Commentaire) "
+                                 "VALUES (?, ?, ?, ?, ?)"),
+                  valeurs);
+    return Sql::derniereCle(db);
 }
 
 void supprimer(const QSqlDatabase& db, qint64 cle) {

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "db/connexion.h"
+#include "db/datasource.h"
+#include "db/sql.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+// The throwaway PostgreSQL server scripts/test starts: the URI of its
+// maintenance base, empty when none runs (the tests that need it are then
+// skipped and say why).
+inline QString uriServeurEssai() {
+    return qEnvironmentVariable("LOGERA_TEST_SERVEUR");
+}
+
+#define EXIGER_SERVEUR_ESSAI()                                                                     \
+    do {                                                                                           \
+        if (uriServeurEssai().isEmpty())                                                           \
+            GTEST_SKIP() << "Aucun serveur d'essai (LOGERA_TEST_SERVEUR) : scripts/test en "       \
+                            "démarre un.";                                                         \
+    } while (false)
+
+// An empty base of its own on the test server, dropped at the end with
+// whatever connections still use it.
+class BaseServeurVide {
+public:
+    BaseServeurVide()
+        : m_nom(QStringLiteral("essai_%1_%2")
+                    .arg(QCoreApplication::applicationPid())
+                    .arg(++compteur())) {
+        m_source = SourceDonnees::depuisArgument(uriServeurEssai());
+        maintenance([this](const QSqlDatabase& db) {
+            Sql::executerTel(db, QStringLiteral("CREATE DATABASE %1").arg(m_nom));
+        });
+        m_source.base = m_nom;
+    }
+    ~BaseServeurVide() {
+        maintenance([this](const QSqlDatabase& db) {
+            Sql::executerTel(db, QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(m_nom));
+        });
+    }
+    BaseServeurVide(const BaseServeurVide&) = delete;
+    BaseServeurVide& operator=(const BaseServeurVide&) = delete;
+
+    const SourceDonnees& source() const { return m_source; }
+    // The URI logera-cli takes for this base.
+    QString uri() const {
+        return QStringLiteral("postgresql:///%1?host=%2&user=%3")
+            .arg(m_nom, m_source.hote, m_source.utilisateur);
+    }
+
+private:
+    template <typename F> void maintenance(F travail) {
+        const QString connexion = QStringLiteral("maintenance-essai");
+        const SourceDonnees source = SourceDonnees::depuisArgument(uriServeurEssai());
+        {
+            const QSqlDatabase db = Connexion::connecterServeur(source, connexion);
+            travail(db);
+        }
+        Connexion::fermer(connexion);
+    }
+    static int& compteur() {
+        static int n = 0;
+        return n;
+    }
+    QString m_nom;
+    SourceDonnees m_source;
+};
