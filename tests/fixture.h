@@ -4,7 +4,9 @@
 #include "db/connexion.h"
 #include "db/creationbase.h"
 #include "db/datasource.h"
+#include "db/majbase.h"
 #include "demo/demodata.h"
+#include "serveuressai.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -23,8 +25,17 @@ inline QByteArray empreinte(const QString& chemin) {
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
+// Whether the tests' working databases are made on the test server
+// (LOGERA_TEST_MOTEUR=serveur, the second run of the core suite) rather than
+// in a file.
+inline bool essaisSurServeur() {
+    return qEnvironmentVariable("LOGERA_TEST_MOTEUR") == QLatin1String("serveur");
+}
+
 // A working database in a temporary folder, open on its own connection,
 // with a configuration file of its own so that nothing touches the user's.
+// In the server run, the database is a base of its own on the test server,
+// and chemin() its URI.
 class BaseTemporaire {
 public:
     // personnes < 0: an empty database; otherwise demo data for that many.
@@ -35,9 +46,16 @@ public:
                             double version = Schema::VersionCourante)
         : m_nom(QStringLiteral("test-%1").arg(++compteur())) {
         EXPECT_TRUE(m_dossier.isValid());
-        m_chemin = m_dossier.filePath(nomFichier);
-        CreationBase::creerFichier(m_chemin, {annee, {}, {}, version});
-        m_db = Connexion::ouvrirFichier(m_chemin, m_nom);
+        if (essaisSurServeur()) {
+            m_serveur = std::make_unique<BaseServeurVide>();
+            CreationBase::creerSurServeur(m_serveur->source(), {annee, {}, {}, version});
+            m_chemin = m_serveur->uri();
+            m_db = Connexion::ouvrirServeur(m_serveur->source(), m_nom);
+        } else {
+            m_chemin = m_dossier.filePath(nomFichier);
+            CreationBase::creerFichier(m_chemin, {annee, {}, {}, version});
+            m_db = Connexion::ouvrirFichier(m_chemin, m_nom);
+        }
         if (personnes >= 0)
             DonneesDemo::generer(m_db, {personnes, annee, DonneesDemo::Options().graine});
         Configuration::definirFichier(m_dossier.filePath(QStringLiteral("logera.conf")));
@@ -59,6 +77,7 @@ private:
         return n;
     }
     QTemporaryDir m_dossier;
+    std::unique_ptr<BaseServeurVide> m_serveur;
     QString m_nom;
     QString m_chemin;
     QSqlDatabase m_db;

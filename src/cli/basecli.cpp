@@ -1,6 +1,7 @@
 #include "arguments.h"
 #include "commandes.h"
 
+#include "db/copiebase.h"
 #include "db/sauvegarde.h"
 
 #include <QDateTime>
@@ -31,6 +32,21 @@ int compacterBase(const QStringList& arguments, QTextStream& sortie) {
                       .arg(QFileInfo(chemin).size());
         return 0;
     });
+}
+
+int copier(const QStringList& arguments, QTextStream& sortie) {
+    const Arguments a = analyser(arguments, {});
+    if (a.positionnels.size() != 2)
+        usage(QStringLiteral("copy SOURCE DESTINATION"));
+    const SourceDonnees source = SourceDonnees::depuisArgument(a.positionnels[0]);
+    const SourceDonnees destination = SourceDonnees::depuisArgument(a.positionnels[1]);
+    CopieBase::copier(source, destination, [&](const QString& table) {
+        sortie << QStringLiteral("Copie de %1...\n").arg(table);
+        sortie.flush();
+    });
+    sortie << QStringLiteral("Base copiée et vérifiée table par table : %1 → %2\n")
+                  .arg(source.designation(), destination.designation());
+    return 0;
 }
 
 int sauvegarder(const QStringList& arguments, QTextStream& sortie) {

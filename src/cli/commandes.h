@@ -22,6 +22,7 @@ int genererLoyers(const QStringList& arguments, QTextStream& sortie);
 int genererChauffage(const QStringList& arguments, QTextStream& sortie);
 int verifierBase(const QStringList& arguments, QTextStream& sortie);
 int compacterBase(const QStringList& arguments, QTextStream& sortie);
+int copier(const QStringList& arguments, QTextStream& sortie);
 int sauvegarder(const QStringList& arguments, QTextStream& sortie);
 int restaurer(const QStringList& arguments, QTextStream& sortie);
 int basculer(const QStringList& arguments, QTextStream& sortie);

@@ -36,6 +36,8 @@ const char* const Aide =
     "si\n"
     "                                           elle est endommagée)\n"
     "  compact CHEMIN                           compacte la base sur place\n"
+    "  copy SOURCE DESTINATION                  copie une base entre un fichier et un serveur\n"
+    "                                           (URI postgresql://…), vérifiée table par table\n"
     "  backup CHEMIN DOSSIER                    sauvegarde vérifiée de la base dans "
     "DOSSIER/lgr.mdb\n"
     "  restore CHEMIN DOSSIER [--oui]           remplace la base par DOSSIER/lgr.mdb, une fois\n"
@@ -175,6 +177,7 @@ int main(int argc, char* argv[]) {
         {QStringLiteral("generate-teom"), Commandes::genererTeom},
         {QStringLiteral("check"), Commandes::verifierBase},
         {QStringLiteral("compact"), Commandes::compacterBase},
+        {QStringLiteral("copy"), Commandes::copier},
         {QStringLiteral("backup"), Commandes::sauvegarder},
         {QStringLiteral("restore"), Commandes::restaurer},
         {QStringLiteral("rollover"), Commandes::basculer},

@@ -1,6 +1,8 @@
 #include "anneestravail.h"
 
 #include "datasource.h"
+#include "moteur.h"
+#include "sauvegarde.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,6 +19,10 @@ QString cheminArchive(const QString& travail, int annee) {
 
 bool estArchive(const QString& chemin) {
     return QFileInfo(chemin).fileName().compare(Travail, Qt::CaseInsensitive) != 0;
+}
+
+bool archiveOuverte(const QSqlDatabase& db) {
+    return moteurDe(db) == Moteur::Sqlite && estArchive(Sauvegarde::cheminBase(db));
 }
 
 QStringList fichiers(const QString& chemin) {

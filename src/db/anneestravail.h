@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,10 @@ QString cheminArchive(const QString& travail, int annee);
 // True when `chemin` is not a working file "lgr.mdb" (an archive, or any
 // other file opened as the working file).
 bool estArchive(const QString& chemin);
+
+// True when the base open on `db` is an archive rather than the working
+// base. A server holds only the working base.
+bool archiveOuverte(const QSqlDatabase& db);
 
 // The files the user may work on, for the file `chemin` now open: every
 // archive "lgr.20??" of its folder, in name order, then the folder's

@@ -9,12 +9,12 @@ namespace CatalogueNoms {
 
 namespace {
 
-QHash<QString, QString> construire() {
-    QHash<QString, QString> noms;
+QHash<QString, QStringList> construire() {
+    QHash<QString, QStringList> noms;
     auto ajouter = [&noms](const QString& nom) {
-        const QString cle = nom.toLower();
-        if (!noms.contains(cle))
-            noms.insert(cle, nom);
+        QStringList& ecritures = noms[nom.toLower()];
+        if (!ecritures.contains(nom))
+            ecritures << nom;
     };
     for (const Schema::TableDef& t : Schema::tables()) {
         ajouter(t.nom);
@@ -38,9 +38,27 @@ QHash<QString, QString> construire() {
 
 } // namespace
 
-QString orthographe(const QString& nom) {
-    static const QHash<QString, QString> noms = construire();
+QStringList orthographes(const QString& nom) {
+    static const QHash<QString, QStringList> noms = construire();
     return noms.value(nom.toLower());
+}
+
+bool estTable(const QString& nom) {
+    for (const Schema::TableDef& t : Schema::tables()) {
+        if (t.nom.compare(nom, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString orthographeDans(const QString& table, const QString& colonne) {
+    for (const Schema::TableDef& t : Schema::tables()) {
+        if (t.nom.compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        const Schema::ColonneDef* c = t.colonne(colonne);
+        return c ? c->nom : QString();
+    }
+    return {};
 }
 
 } // namespace CatalogueNoms

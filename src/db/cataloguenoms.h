@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The spelling of every name of the schema: its tables, their columns at
 // any version, the saved queries and the names their columns take. The
@@ -8,8 +9,16 @@
 // created, so each is given the spelling the schema created it with.
 namespace CatalogueNoms {
 
-// The schema's spelling of `nom` (case ignored); empty when the schema has
-// no such name.
-QString orthographe(const QString& nom);
+// The schema's spellings of `nom` (case ignored), the first one first;
+// empty when the schema has no such name. A name has two spellings when
+// two tables spell the same column differently ("Fin", "fin").
+QStringList orthographes(const QString& nom);
+
+// Whether the schema has a table of that name (case ignored).
+bool estTable(const QString& nom);
+
+// How the table `table` spells its column `colonne`; empty when the
+// schema has no such table or column.
+QString orthographeDans(const QString& table, const QString& colonne);
 
 } // namespace CatalogueNoms

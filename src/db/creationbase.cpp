@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <cerrno>
 
 namespace CreationBase {
@@ -105,38 +104,6 @@ void preparerServeur(const QSqlDatabase& db) {
                            "'[\\u0300-\\u036f]', '', 'g')) $$"));
 }
 
-// The tables in an order where each one comes after those its relations
-// name: a server checks that a relation's table exists when it is made.
-QList<const Schema::TableDef*> tablesAvantLeursLiens(double version) {
-    QList<const Schema::TableDef*> restantes, ordre;
-    for (const Schema::TableDef& t : Schema::tables()) {
-        if (Schema::versionAtteinte(version, t.depuis))
-            restantes << &t;
-    }
-    auto attend = [&](const Schema::TableDef* t) {
-        for (const Schema::RelationDef& r : Schema::relations()) {
-            if (r.tableEtrangere != t->nom || r.table == t->nom ||
-                !Schema::versionAtteinte(version, r.depuis))
-                continue;
-            for (const Schema::TableDef* autre : std::as_const(restantes)) {
-                if (autre->nom == r.table)
-                    return true;
-            }
-        }
-        return false;
-    };
-    while (!restantes.isEmpty()) {
-        const auto prete = std::find_if(restantes.begin(), restantes.end(),
-                                        [&](const Schema::TableDef* t) { return !attend(t); });
-        // Relations that loop would leave no table ready: the rest keeps
-        // its order.
-        const auto prise = prete == restantes.end() ? restantes.begin() : prete;
-        ordre << *prise;
-        restantes.erase(prise);
-    }
-    return ordre;
-}
-
 } // namespace
 
 void creerSchema(const QSqlDatabase& db, const Installation& installation) {
@@ -144,7 +111,7 @@ void creerSchema(const QSqlDatabase& db, const Installation& installation) {
     Transaction transaction(db);
     if (moteurDe(db) == Moteur::PostgreSql)
         preparerServeur(db);
-    for (const Schema::TableDef* t : tablesAvantLeursLiens(v)) {
+    for (const Schema::TableDef* t : Schema::tablesAvantLeursLiens(v)) {
         Sql::executer(db, Schema::creationTable(*t, v));
         for (const Schema::IndexDef& i : t->index)
             Sql::executer(db, Schema::creationIndex(*t, i));

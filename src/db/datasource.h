@@ -22,6 +22,8 @@ struct SourceDonnees {
     QString utilisateur{};
     QString service{};
 
+    bool operator==(const SourceDonnees&) const = default;
+
     bool serveur() const;
     // How messages name it: the file as written, or "base « b » du serveur
     // « h »".

@@ -133,8 +133,21 @@ bool InstructionRepetee::ligneSuivante() {
 }
 
 QVariant InstructionRepetee::valeur(int colonne) const {
-    if (m_requete)
-        return m_requete->value(colonne);
+    if (m_requete) {
+        // The same kinds of value as from the file: Null without a type,
+        // whole numbers as qint64.
+        const QVariant v = m_requete->value(colonne);
+        if (v.isNull())
+            return {};
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::LongLong:
+            return QVariant(qint64(v.toLongLong()));
+        default:
+            return v;
+        }
+    }
     switch (sqlite3_column_type(m_instruction, colonne)) {
     case SQLITE_INTEGER:
         return QVariant(qint64(sqlite3_column_int64(m_instruction, colonne)));

@@ -4,6 +4,7 @@
 #include "dbvalues.h"
 #include "instructionrepetee.h"
 #include "majbase.h"
+#include "moteur.h"
 #include "sauvegarde.h"
 #include "schemadef.h"
 #include "sql.h"
@@ -312,7 +313,8 @@ void executerEtape(const QSqlDatabase& db, const Etape& etape) {
 }
 
 int Maj_base_donnees(const QSqlDatabase& db, const Rappels& rappels) {
-    if (!MajBase::estFichierDeTravail(Sauvegarde::cheminBase(db)))
+    // Archives are left as they are; a server holds only the working base.
+    if (moteurDe(db) == Moteur::Sqlite && !MajBase::estFichierDeTravail(Sauvegarde::cheminBase(db)))
         return 0;
     return mettreAJour(db, rappels);
 }

@@ -104,6 +104,36 @@ QString creationTable(const TableDef& t, double version) {
         .arg(crochets(t.nom), parties.join(QStringLiteral(", ")));
 }
 
+QList<const TableDef*> tablesAvantLeursLiens(double version) {
+    QList<const TableDef*> restantes, ordre;
+    for (const TableDef& t : tables()) {
+        if (versionAtteinte(version, t.depuis))
+            restantes << &t;
+    }
+    auto attend = [&](const TableDef* t) {
+        for (const RelationDef& r : relations()) {
+            if (r.tableEtrangere != t->nom || r.table == t->nom ||
+                !versionAtteinte(version, r.depuis))
+                continue;
+            for (const TableDef* autre : std::as_const(restantes)) {
+                if (autre->nom == r.table)
+                    return true;
+            }
+        }
+        return false;
+    };
+    while (!restantes.isEmpty()) {
+        const auto prete = std::find_if(restantes.begin(), restantes.end(),
+                                        [&](const TableDef* t) { return !attend(t); });
+        // Relations that loop would leave no table ready: the rest keeps
+        // its order.
+        const auto prise = prete == restantes.end() ? restantes.begin() : prete;
+        ordre << *prise;
+        restantes.erase(prise);
+    }
+    return ordre;
+}
+
 QVariantMap valeursBareme() {
     QVariantMap valeurs;
     for (int n = 1; n <= baremeInitial().size(); ++n) {

@@ -75,6 +75,10 @@ struct VueDef {
 };
 
 const QList<TableDef>& tables();
+// The tables of a version in an order where each one comes after those its
+// relations name: a server checks that a relation's table exists when it
+// is made, and rows are copied into a table after those they refer to.
+QList<const TableDef*> tablesAvantLeursLiens(double version);
 const TableDef& table(const QString& nom);
 const QList<RelationDef>& relations();
 const QList<VueDef>& vues();

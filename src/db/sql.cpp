@@ -1,5 +1,6 @@
 #include "sql.h"
 
+#include "cataloguenoms.h"
 #include "common/logeraerror.h"
 #include "dbvalues.h"
 #include "moteur.h"
@@ -127,10 +128,19 @@ void echec(const QSqlError& erreur, const QString& instruction) {
 
 namespace {
 
+// Whether a query reads its rows one way only. On the file, rows are read
+// as they are found. A server's driver then reads them one at a time on the
+// connection, which no other statement may use until they are all read: a
+// job reading persons while it writes their invoices needs its rows
+// received at once.
+bool lectureEnAvant(const QSqlDatabase& db) {
+    return moteurDe(db) == Moteur::Sqlite;
+}
+
 QSqlQuery executerMoteur(const QSqlDatabase& db, const QString& instruction,
                          const QVariantList& valeurs) {
     QSqlQuery q(db);
-    q.setForwardOnly(true);
+    q.setForwardOnly(lectureEnAvant(db));
     // A server prepares only queries and row changes, never the making of
     // tables or a transaction's bounds: a statement without values is sent
     // as it is.
@@ -250,7 +260,7 @@ QString instructionMoteur(const QSqlDatabase& db, const QString& sqlAccess) {
 QSqlQuery preparer(const QSqlDatabase& db, const QString& sqlAccess) {
     const QString instruction = instructionMoteur(db, sqlAccess);
     QSqlQuery q(db);
-    q.setForwardOnly(true);
+    q.setForwardOnly(lectureEnAvant(db));
     if (!q.prepare(instruction))
         echec(q.lastError(), instruction);
     return q;
@@ -328,9 +338,11 @@ QStringList colonnes(const QSqlDatabase& db, const QString& table) {
     QStringList r;
     QSqlQuery q = executerMoteur(
         db,
+        // The number a server gives the rows of a table without a counter
+        // is not one of its columns, as on the file.
         serveur ? QStringLiteral("SELECT column_name FROM information_schema.columns WHERE "
                                  "table_schema = current_schema() AND lower(table_name) = "
-                                 "lower(?) ORDER BY ordinal_position")
+                                 "lower(?) AND column_name <> 'rowid' ORDER BY ordinal_position")
                 : QStringLiteral("SELECT name FROM pragma_table_info(?)"),
         {table});
     while (suivant(q))
@@ -378,6 +390,25 @@ QVariant dernierNumero(const QSqlDatabase& db, const QString& table) {
 } // namespace
 
 void continuerCompteur(const QSqlDatabase& db, const QString& table, qint64 dernier) {
+    if (moteurDe(db) == Moteur::PostgreSql) {
+        // The sequence of the table's identity column (its counter, or the
+        // row number of a table without one), never taken back.
+        const QVariant colonne =
+            valeurTelle(db,
+                        QStringLiteral("SELECT column_name FROM information_schema.columns WHERE "
+                                       "table_schema = current_schema() AND lower(table_name) = "
+                                       "lower(?) AND is_identity = 'YES'"),
+                        {table});
+        if (colonne.isNull())
+            return;
+        const QString nom = CatalogueNoms::orthographes(table).value(0, table);
+        executerMoteur(db,
+                       QStringLiteral("SELECT setval(s, greatest(?::bigint, nextval(s) - 1)) "
+                                      "FROM (SELECT pg_get_serial_sequence(quote_ident(?), ?) "
+                                      "AS s) AS sequence"),
+                       {dernier, nom, colonne});
+        return;
+    }
     const QVariant actuel = dernierNumero(db, table);
     if (!actuel.isNull() && actuel.toLongLong() >= dernier)
         return;

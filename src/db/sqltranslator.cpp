@@ -5,7 +5,6 @@
 #include "dbvalues.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QRegularExpression>
 #include <optional>
 
@@ -99,27 +98,38 @@ std::vector<size_t> significatifs(const std::vector<Jeton>& jetons) {
 // a column of the same spelling.
 bool estMotCle(const QString& mot) {
     static const QStringList motsCles = {
-        QStringLiteral("ADD"),        QStringLiteral("ALL"),     QStringLiteral("ALTER"),
-        QStringLiteral("AND"),        QStringLiteral("AS"),      QStringLiteral("ASC"),
-        QStringLiteral("BETWEEN"),    QStringLiteral("BY"),      QStringLiteral("CASE"),
-        QStringLiteral("CHECK"),      QStringLiteral("COLLATE"), QStringLiteral("COLUMN"),
-        QStringLiteral("CONSTRAINT"), QStringLiteral("CREATE"),  QStringLiteral("CROSS"),
-        QStringLiteral("DEFAULT"),    QStringLiteral("DELETE"),  QStringLiteral("DESC"),
-        QStringLiteral("DISTINCT"),   QStringLiteral("DROP"),    QStringLiteral("ELSE"),
-        QStringLiteral("END"),        QStringLiteral("ESCAPE"),  QStringLiteral("EXISTS"),
-        QStringLiteral("FOREIGN"),    QStringLiteral("FROM"),    QStringLiteral("FULL"),
-        QStringLiteral("GROUP"),      QStringLiteral("HAVING"),  QStringLiteral("IN"),
-        QStringLiteral("INDEX"),      QStringLiteral("INNER"),   QStringLiteral("INSERT"),
-        QStringLiteral("INTO"),       QStringLiteral("IS"),      QStringLiteral("JOIN"),
-        QStringLiteral("KEY"),        QStringLiteral("LEFT"),    QStringLiteral("LIKE"),
-        QStringLiteral("LIMIT"),      QStringLiteral("NOT"),     QStringLiteral("NULL"),
-        QStringLiteral("OFFSET"),     QStringLiteral("ON"),      QStringLiteral("OR"),
-        QStringLiteral("ORDER"),      QStringLiteral("OUTER"),   QStringLiteral("PRIMARY"),
-        QStringLiteral("REFERENCES"), QStringLiteral("RIGHT"),   QStringLiteral("SELECT"),
-        QStringLiteral("SET"),        QStringLiteral("TABLE"),   QStringLiteral("THEN"),
-        QStringLiteral("UNION"),      QStringLiteral("UNIQUE"),  QStringLiteral("UPDATE"),
-        QStringLiteral("VALUES"),     QStringLiteral("VIEW"),    QStringLiteral("WHEN"),
-        QStringLiteral("WHERE")};
+        QStringLiteral("ADD"), QStringLiteral("ALL"), QStringLiteral("ALTER"),
+        QStringLiteral("AND"), QStringLiteral("AS"), QStringLiteral("ASC"),
+        QStringLiteral("BETWEEN"), QStringLiteral("BY"), QStringLiteral("CASE"),
+        QStringLiteral("CHECK"), QStringLiteral("COLLATE"), QStringLiteral("COLUMN"),
+        QStringLiteral("CONSTRAINT"), QStringLiteral("CREATE"), QStringLiteral("CROSS"),
+        QStringLiteral("DEFAULT"), QStringLiteral("DELETE"), QStringLiteral("DESC"),
+        QStringLiteral("DISTINCT"), QStringLiteral("DROP"), QStringLiteral("ELSE"),
+        QStringLiteral("END"), QStringLiteral("ESCAPE"), QStringLiteral("EXISTS"),
+        QStringLiteral("FOREIGN"), QStringLiteral("FROM"), QStringLiteral("FULL"),
+        QStringLiteral("GROUP"), QStringLiteral("HAVING"), QStringLiteral("IN"),
+        QStringLiteral("INDEX"), QStringLiteral("INNER"), QStringLiteral("INSERT"),
+        QStringLiteral("INTO"), QStringLiteral("IS"), QStringLiteral("JOIN"), QStringLiteral("KEY"),
+        QStringLiteral("LEFT"), QStringLiteral("LIKE"), QStringLiteral("LIMIT"),
+        QStringLiteral("NOT"), QStringLiteral("NULL"), QStringLiteral("OFFSET"),
+        QStringLiteral("ON"), QStringLiteral("OR"), QStringLiteral("ORDER"),
+        QStringLiteral("OUTER"), QStringLiteral("PRIMARY"), QStringLiteral("REFERENCES"),
+        QStringLiteral("RIGHT"), QStringLiteral("SELECT"), QStringLiteral("SET"),
+        QStringLiteral("TABLE"), QStringLiteral("THEN"), QStringLiteral("UNION"),
+        QStringLiteral("UNIQUE"), QStringLiteral("UPDATE"), QStringLiteral("VALUES"),
+        QStringLiteral("VIEW"), QStringLiteral("WHEN"), QStringLiteral("WHERE"),
+        QStringLiteral("CAST"), QStringLiteral("NULLS"), QStringLiteral("FIRST"),
+        QStringLiteral("LAST"), QStringLiteral("INTERSECT"), QStringLiteral("EXCEPT"),
+        QStringLiteral("USING"), QStringLiteral("NATURAL"), QStringLiteral("ANY"),
+        QStringLiteral("SOME"), QStringLiteral("IF"), QStringLiteral("TEMPORARY"),
+        QStringLiteral("TEMP"), QStringLiteral("WITH"), QStringLiteral("CURRENT_DATE"),
+        QStringLiteral("CURRENT_TIMESTAMP"),
+        // The server's types and the words of its column definitions.
+        QStringLiteral("TEXT"), QStringLiteral("INTEGER"), QStringLiteral("SMALLINT"),
+        QStringLiteral("REAL"), QStringLiteral("DOUBLE"), QStringLiteral("PRECISION"),
+        QStringLiteral("NUMERIC"), QStringLiteral("VARCHAR"), QStringLiteral("BIGINT"),
+        QStringLiteral("GENERATED"), QStringLiteral("IDENTITY"), QStringLiteral("ALWAYS"),
+        QStringLiteral("NOCASE"), QStringLiteral("BINARY"), QStringLiteral("logera_fr")};
     return motsCles.contains(mot, Qt::CaseInsensitive);
 }
 
@@ -145,42 +155,88 @@ bool avantColonnes(const std::vector<Jeton>& jetons, size_t k) {
 }
 
 // Names as the server keeps them: double-quoted, in the schema's spelling.
-// A name the schema does not know (an alias, an index) keeps the spelling
-// of its first use in the statement, so that every use names the same.
+// A name the schema spells two ways takes the spelling of the table that
+// qualifies it, else of the one table of the statement that has it, else
+// the one the statement wrote when it is one of them. A name the schema
+// does not know (an alias, an index) is folded as the server folds it
+// unquoted, so that it names the same however a statement writes it.
 class Noms {
 public:
-    QString cite(const QString& nom) {
-        QString ecrit = CatalogueNoms::orthographe(nom);
-        if (ecrit.isEmpty()) {
-            const QString cle = nom.toLower();
-            ecrit = m_locaux.value(cle);
-            if (ecrit.isEmpty()) {
-                ecrit = nom;
-                m_locaux.insert(cle, nom);
-            }
+    // The tables the statement names, which tell how it spells a column
+    // the schema spells two ways.
+    explicit Noms(const std::vector<Jeton>& jetons) {
+        for (const Jeton& j : jetons) {
+            const QString nom = j.genre == Genre::Crochets ? j.texte.mid(1, j.texte.size() - 2)
+                                : j.genre == Genre::Mot    ? j.texte
+                                                           : QString();
+            if (!nom.isEmpty() && CatalogueNoms::estTable(nom))
+                m_tables << nom;
         }
-        return QLatin1Char('"') + QString(ecrit).replace(u'"', QStringLiteral("\"\"")) +
+    }
+    QString cite(const QString& nom, const QString& qualifiant = {}) {
+        return QLatin1Char('"') +
+               QString(ecriture(nom, qualifiant)).replace(u'"', QStringLiteral("\"\"")) +
                QLatin1Char('"');
     }
     // A bare word that names a column or table of the schema, quoted; any
-    // other word (a keyword, a function, an alias) unchanged.
-    QString mot(const std::vector<Jeton>& jetons, size_t k, bool apresPoint) {
+    // other word (a keyword, a function, an alias) unchanged, for the server
+    // to fold.
+    QString mot(const std::vector<Jeton>& jetons, size_t k, const QString& qualifiant) {
         const QString& mot = jetons[k].texte;
-        if (!apresPoint && estMotCle(mot))
+        if ((qualifiant.isNull() && estMotCle(mot)) || mot.front().isDigit())
             return mot;
         // A word before a parenthesis is a function, unless a table's
         // columns follow it.
         const Jeton* suite = suivantSignificatif(jetons, k);
         if (suite && suite->texte == QLatin1String("(") && !avantColonnes(jetons, k))
             return mot;
-        if (CatalogueNoms::orthographe(mot).isEmpty() && !m_locaux.contains(mot.toLower()))
+        if (CatalogueNoms::orthographes(mot).isEmpty())
             return mot;
-        return cite(mot);
+        return cite(mot, qualifiant);
     }
 
 private:
-    QHash<QString, QString> m_locaux;
+    QString ecriture(const QString& nom, const QString& qualifiant) {
+        const QStringList schema = CatalogueNoms::orthographes(nom);
+        if (schema.size() == 1)
+            return schema.front();
+        if (schema.size() > 1) {
+            const QString dansLaTable = CatalogueNoms::orthographeDans(qualifiant, nom);
+            if (!dansLaTable.isEmpty())
+                return dansLaTable;
+            QStringList dansLesTables;
+            for (const QString& table : std::as_const(m_tables)) {
+                const QString e = CatalogueNoms::orthographeDans(table, nom);
+                if (!e.isEmpty() && !dansLesTables.contains(e))
+                    dansLesTables << e;
+            }
+            if (dansLesTables.size() == 1)
+                return dansLesTables.front();
+            return schema.contains(nom) ? nom : schema.front();
+        }
+        // As the server folds a name it is not given quoted: ASCII capitals
+        // only.
+        QString plie = nom;
+        for (QChar& c : plie) {
+            if (c >= u'A' && c <= u'Z')
+                c = c.toLower();
+        }
+        return plie;
+    }
+
+    QStringList m_tables;
 };
+
+// The name before the '.' that precedes position k ("Personnel" in
+// "Personnel.Nom"); a null text when the name at k is not qualified.
+QString qualifiantDe(const std::vector<Jeton>& jetons, size_t k) {
+    if (k < 2 || jetons[k - 1].texte != QLatin1String("."))
+        return {};
+    const Jeton& q = jetons[k - 2];
+    if (q.genre == Genre::Crochets)
+        return q.texte.mid(1, q.texte.size() - 2);
+    return q.genre == Genre::Mot ? q.texte : QStringLiteral("");
+}
 
 // One operand of LIKE, from `debut` (a significant token) going the way of
 // `pas`: a name with its qualifiers, a parameter, a text, or a bracketed
@@ -281,8 +337,8 @@ std::vector<Jeton> plierRessemblances(const std::vector<Jeton>& jetons) {
 // texts; on a server, names quoted and LIKE folded.
 QString reecrire(const std::vector<Jeton>& source, Moteur moteur = Moteur::Sqlite) {
     const bool serveur = moteur == Moteur::PostgreSql;
-    Noms noms;
     const std::vector<Jeton> jetons = serveur ? plierRessemblances(source) : source;
+    Noms noms(jetons);
     QString sortie;
     for (size_t k = 0; k < jetons.size(); ++k) {
         const Jeton& j = jetons[k];
@@ -296,6 +352,13 @@ QString reecrire(const std::vector<Jeton>& source, Moteur moteur = Moteur::Sqlit
             break;
         }
         case Genre::TexteDouble: {
+            // The server's pass reads the file's form, where the program's
+            // double-quoted texts are already single-quoted: what remains
+            // double-quoted is the server's own (a collation's name).
+            if (serveur) {
+                sortie += j.texte;
+                break;
+            }
             QString corps = j.texte.mid(1, j.texte.size() - 2);
             corps.replace(QStringLiteral("\"\""), QStringLiteral("\""));
             corps.replace(QStringLiteral("'"), QStringLiteral("''"));
@@ -303,7 +366,9 @@ QString reecrire(const std::vector<Jeton>& source, Moteur moteur = Moteur::Sqlit
             break;
         }
         case Genre::Crochets:
-            sortie += serveur ? noms.cite(j.texte.mid(1, j.texte.size() - 2)) : j.texte;
+            sortie += serveur
+                          ? noms.cite(j.texte.mid(1, j.texte.size() - 2), qualifiantDe(jetons, k))
+                          : j.texte;
             break;
         case Genre::Mot:
             if (!apresPoint && estMot(j, "DISTINCTROW")) {
@@ -317,7 +382,7 @@ QString reecrire(const std::vector<Jeton>& source, Moteur moteur = Moteur::Sqlit
                        estMot(jetons[k - 2], "COLLATE")) {
                 sortie += QStringLiteral("\"C\"");
             } else {
-                sortie += serveur ? noms.mot(jetons, k, apresPoint) : j.texte;
+                sortie += serveur ? noms.mot(jetons, k, qualifiantDe(jetons, k)) : j.texte;
             }
             break;
         default:
@@ -467,10 +532,21 @@ InstructionSql traduireCreateTable(const Jetons& jetons, Moteur moteur) {
         j[s.back()].texte != QLatin1String(")"))
         erreurSyntaxe(QStringLiteral("CREATE TABLE incomplet"));
     QStringList colonnes;
+    bool compteur = false;
     for (const Jetons& partie : separerVirgules(tranche(j, s[3] + 1, s.back()))) {
-        colonnes << (estContrainte(partie) ? reecrire(partie).trimmed()
-                                           : colonneMoteur(lireDefinition(partie), moteur));
+        if (estContrainte(partie)) {
+            colonnes << reecrire(partie).trimmed();
+            continue;
+        }
+        const DefinitionColonne d = lireDefinition(partie);
+        compteur = compteur || estCompteur(d.type);
+        colonnes << colonneMoteur(d, moteur);
     }
+    // A row of the file has its number (rowid) even in a table without a
+    // counter; the program names rows by it. On a server, such a table gets
+    // that number as a column of its own.
+    if (moteur == Moteur::PostgreSql && !compteur)
+        colonnes << QStringLiteral("rowid bigint GENERATED BY DEFAULT AS IDENTITY");
     return sql(QStringLiteral("CREATE TABLE %1 (%2)")
                    .arg(entreCrochets(nomSans(j[s[2]])), colonnes.join(QStringLiteral(", "))));
 }
@@ -562,8 +638,11 @@ QString typeMoteur(const QString& typeJet, Moteur moteur) {
         return serveur ? QStringLiteral("double precision")
                        : (est({"CURRENCY", "MONEY"}) ? QStringLiteral("CURRENCY")
                                                      : QStringLiteral("DOUBLE"));
+    // The file keeps single-precision values as it keeps any other number;
+    // a server keeps them the same, so that a base copied there and back
+    // is the same to the last digit.
     if (est({"SINGLE", "REAL"}))
-        return serveur ? QStringLiteral("real") : QStringLiteral("SINGLE");
+        return serveur ? QStringLiteral("double precision") : QStringLiteral("SINGLE");
     // Yes/no values are stored as -1 and 0 on both.
     if (est({"SHORT", "SMALLINT", "BYTE", "BIT", "YESNO", "LOGICAL"}))
         return serveur ? QStringLiteral("smallint")
@@ -574,8 +653,11 @@ QString typeMoteur(const QString& typeJet, Moteur moteur) {
         return serveur ? QStringLiteral("integer")
                        : (t == QLatin1String("LONG") ? QStringLiteral("LONG")
                                                      : QStringLiteral("INTEGER"));
+    // Dates keep the stored form of the file on a server too ("yyyy-MM-dd",
+    // with " HH:mm:ss" when the time is not midnight), compared byte by
+    // byte: they are read back, shown and compared as on the file.
     if (est({"DATETIME", "DATE"}))
-        return serveur ? QStringLiteral("timestamp(0)") : t;
+        return serveur ? QStringLiteral("text COLLATE \"C\"") : t;
     if (estCompteur(t))
         return serveur ? QStringLiteral("integer GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY")
                        : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");

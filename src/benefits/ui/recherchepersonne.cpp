@@ -132,15 +132,18 @@ void Recherche_personne::Recherche_Click() {
 }
 
 int Recherche_personne::remplir() {
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral(
-        "SELECT [Code personnel], Civilité, Nom, Prénom, Etablissement, Concession, Grade, Insee, "
-        "[Valeur locative brut], [Dépassement plafond], Abattement, Début, Fin, Radiateur FROM "
-        "Personnel WHERE Nom LIKE ? ESCAPE '\\' ORDER BY Nom"));
-    q.addBindValue(motifDebut(m_nom->text()));
-    if (!q.exec()) {
-        afficherErreurStandard(NumeroErreur::Generique, Sql::causeFrancaise(q.lastError()),
-                               QStringLiteral("Recherche_Click"), Module);
+    QSqlQuery q;
+    try {
+        q = Sql::lecturePourGrille(
+            m_db,
+            QStringLiteral("SELECT [Code personnel], Civilité, Nom, Prénom, Etablissement, "
+                           "Concession, Grade, Insee, [Valeur locative brut], [Dépassement "
+                           "plafond], Abattement, Début, Fin, Radiateur FROM Personnel WHERE Nom "
+                           "LIKE ? ESCAPE '\\' ORDER BY Nom"),
+            {motifDebut(m_nom->text())});
+    } catch (const LogeraError& e) {
+        afficherErreurStandard(e.numero(), e.description(), QStringLiteral("Recherche_Click"),
+                               Module);
         return 0;
     }
     m_modele->setQuery(std::move(q));
