@@ -327,4 +327,50 @@ TEST(ConfigAcces, FichierInutilisableNEstPasEnregistre) {
     EXPECT_FALSE(QSqlDatabase::contains(QStringLiteral("verification-acces")));
 }
 
+// A server base: tested, given Logera's tables, then chosen; the settings
+// name it without any password.
+TEST(ConfigAcces, ServeurTesteCreeEtChoisi) {
+    EXIGER_SERVEUR_ESSAI();
+    MessagesEnregistres messages;
+    BaseTemporaire fichier;
+    BaseServeurVide vide;
+    ConfigAcces dialogue;
+    dialogue.choisirServeur(vide.source());
+    EXPECT_FALSE(dialogue.valider());
+    ASSERT_TRUE(dialogue.testerConnexion());
+    EXPECT_TRUE(messages.recus.back().texte.contains(QLatin1String("pas encore de base Logera")));
+    ASSERT_TRUE(dialogue.creerBaseServeur());
+    ASSERT_TRUE(dialogue.testerConnexion());
+    EXPECT_TRUE(messages.recus.back().texte.contains(QLatin1String("contient une base Logera")));
+    ASSERT_TRUE(dialogue.valider());
+    EXPECT_TRUE(dialogue.Ok);
+    const SourceDonnees choisie = Configuration::sourceLogera();
+    EXPECT_TRUE(choisie.serveur());
+    EXPECT_EQ(choisie.base, vide.source().base);
+    EXPECT_EQ(choisie.hote, vide.source().hote);
+    for (const QString& cle : Configuration::reglages()->allKeys())
+        EXPECT_FALSE(cle.contains(QLatin1String("pass"), Qt::CaseInsensitive) ||
+                     cle.contains(QLatin1String("mot"), Qt::CaseInsensitive))
+            << cle.toStdString();
+    // The next dialog shows the server chosen.
+    ConfigAcces suivant;
+    EXPECT_EQ(suivant.source(), choisie);
+}
+
+TEST(ConfigAcces, ServeurInjoignableNEstPasEnregistre) {
+    MessagesEnregistres messages;
+    BaseTemporaire base;
+    Configuration::enregistrerSourceLogera({QStringLiteral("QSQLITE"), base.chemin()});
+    ConfigAcces dialogue;
+    dialogue.choisirServeur(SourceDonnees::depuisArgument(
+        QStringLiteral("postgresql:///logera?host=/dossier/sans/serveur")));
+    EXPECT_FALSE(dialogue.testerConnexion());
+    ASSERT_EQ(messages.recus.size(), 1u);
+    EXPECT_TRUE(messages.recus.front().texte.contains(QLatin1String("injoignable")));
+    EXPECT_FALSE(dialogue.valider());
+    EXPECT_FALSE(dialogue.creerBaseServeur());
+    EXPECT_EQ(Configuration::sourceLogera(),
+              (SourceDonnees{QStringLiteral("QSQLITE"), base.chemin()}));
+}
+
 } // namespace

@@ -260,17 +260,20 @@ void frmMain::connecterCommandes() {
     connect(calculatrice, &QAction::triggered, this, &frmMain::Calculatrice_Click);
 }
 
-// The working file is opened once, at start-up: another file chosen here
+// The working base is opened once, at start-up: another one chosen here
 // waits for the next start, and the user is told so.
 void frmMain::Config_data_Click() {
-    const QString avant = Configuration::sourceLogera().fichier;
+    const SourceDonnees avant = Configuration::sourceLogera();
     ConfigAcces dialogue(this);
     if (dialogue.exec() != QDialog::Accepted || !dialogue.Ok ||
-        Configuration::sourceLogera().fichier == avant)
+        Configuration::sourceLogera() == avant)
         return;
     afficher(information(QStringLiteral("Configuration de l'accès aux données"),
-                         QStringLiteral("Le nouveau fichier de travail sera ouvert au prochain "
-                                        "démarrage du logiciel.")));
+                         Configuration::sourceLogera().serveur()
+                             ? QStringLiteral("La base du serveur sera ouverte au prochain "
+                                              "démarrage du logiciel.")
+                             : QStringLiteral("Le nouveau fichier de travail sera ouvert au "
+                                              "prochain démarrage du logiciel.")));
 }
 
 void frmMain::Gestion_bd_Click() {
@@ -347,8 +350,8 @@ void frmMain::Bascule_annuelle_Click() {
 }
 
 void frmMain::afficherTitre(const QSqlDatabase& db) {
-    setWindowTitle(ChargementSession::titreFenetrePrincipale(
-        Session::courante(), AnneesTravail::estArchive(Sauvegarde::cheminBase(db))));
+    setWindowTitle(ChargementSession::titreFenetrePrincipale(Session::courante(),
+                                                             AnneesTravail::archiveOuverte(db)));
 }
 
 void frmMain::mnuFileExit_Click() {
