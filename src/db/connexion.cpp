@@ -206,6 +206,7 @@ QSqlDatabase ouvrirServeur(const SourceDonnees& source, const QString& nom) {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT \"Version de la base\" FROM \"Systeme\""))) {
         const QString etat = q.lastError().nativeErrorCode();
+        const QString cause = Sql::causeFrancaise(q.lastError());
         q = QSqlQuery();
         db = QSqlDatabase();
         fermer(nom);
@@ -214,7 +215,7 @@ QSqlDatabase ouvrirServeur(const SourceDonnees& source, const QString& nom) {
                              .arg(source.designation()),
                          Raison::Etranger);
         inaccessible(
-            QStringLiteral("La %1 ne peut pas être lue : %2").arg(source.designation(), etat),
+            QStringLiteral("La %1 ne peut pas être lue : %2").arg(source.designation(), cause),
             Raison::Illisible);
     }
     return db;

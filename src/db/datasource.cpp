@@ -17,7 +17,7 @@ QString SourceDonnees::designation() const {
     const QString nomBase = base.isEmpty() ? utilisateur : base;
     if (!service.isEmpty() && hote.isEmpty())
         return nomBase.isEmpty()
-                   ? QStringLiteral("service « %1 »").arg(service)
+                   ? QStringLiteral("base du service « %1 »").arg(service)
                    : QStringLiteral("base « %1 » du service « %2 »").arg(nomBase, service);
     const QString machine = hote.isEmpty() ? QStringLiteral("localhost") : hote;
     return QStringLiteral("base « %1 » du serveur « %2 »").arg(nomBase, machine);

@@ -19,13 +19,17 @@ namespace {
 const QString LectureVersion = QStringLiteral("Select [Version de la base] from systeme");
 
 // The Systeme row is there and its version is Null or a number.
-void verifierSysteme(const QSqlDatabase& db, const QString& chemin) {
+void verifierSysteme(const QSqlDatabase& db, const SourceDonnees& source) {
+    const QString chemin = source.designation();
     QSqlQuery q = Sql::executer(db, LectureVersion);
     if (!Sql::suivant(q))
-        throw DonneesInaccessibles(QStringLiteral("Le fichier « %1 » n'est pas une base de "
-                                                  "données Logera utilisable : la table Systeme "
-                                                  "n'a pas de ligne.")
-                                       .arg(chemin));
+        throw DonneesInaccessibles(
+            (source.serveur() ? QStringLiteral("La %1 n'est pas une base de données Logera "
+                                               "utilisable : la table Systeme n'a pas de ligne.")
+                              : QStringLiteral("Le fichier « %1 » n'est pas une base de données "
+                                               "Logera utilisable : la table Systeme n'a pas de "
+                                               "ligne."))
+                .arg(chemin));
     const QVariant v = q.value(0);
     q.finish();
     try {
@@ -106,7 +110,7 @@ void Maj_base_donnees(const QSqlDatabase& db, const QString& chemin, const QStri
 QSqlDatabase ouvrirBase(const SourceDonnees& source, const QString& nom, Anciennes anciennes) {
     QSqlDatabase db = Connexion::ouvrir(source, nom);
     try {
-        verifierSysteme(db, source.designation());
+        verifierSysteme(db, source);
         // A server base is always the working base.
         if (anciennes == Anciennes::Refusees || source.serveur())
             Maj_base_donnees(db, source.serveur() ? QStringLiteral("lgr") : source.fichier,
