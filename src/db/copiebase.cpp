@@ -12,7 +12,6 @@
 
 #include <QCryptographicHash>
 #include <QSqlRecord>
-#include <algorithm>
 
 namespace CopieBase {
 
@@ -22,10 +21,14 @@ QString crochets(const QString& nom) {
     return QLatin1Char('[') + nom + QLatin1Char(']');
 }
 
-bool aUnCompteur(const Schema::TableDef& t) {
-    return std::any_of(t.colonnes.cbegin(), t.colonnes.cend(), [](const Schema::ColonneDef& c) {
-        return c.type == Schema::TypeJet::Compteur && c.presente(Schema::VersionCourante);
-    });
+// The column that numbers the table's rows: its counter, else the row
+// number every table without one has.
+QString cleDesLignes(const Schema::TableDef& t) {
+    for (const Schema::ColonneDef& c : t.colonnes) {
+        if (c.type == Schema::TypeJet::Compteur && c.presente(Schema::VersionCourante))
+            return crochets(c.nom);
+    }
+    return QStringLiteral("rowid");
 }
 
 // The columns copied: those of the current version, and the row number of
@@ -37,7 +40,7 @@ struct Colonnes {
 
 Colonnes colonnes(const Schema::TableDef& t) {
     Colonnes c;
-    if (!aUnCompteur(t)) {
+    if (cleDesLignes(t) == QLatin1String("rowid")) {
         c.noms << QStringLiteral("rowid");
         c.textes << false;
     }
@@ -85,15 +88,9 @@ void continuerCompteurs(const QSqlDatabase& db) {
     for (const Schema::TableDef& t : Schema::tables()) {
         if (!Schema::versionAtteinte(Schema::VersionCourante, t.depuis))
             continue;
-        QString cle = QStringLiteral("rowid");
-        for (const Schema::ColonneDef& d : t.colonnes) {
-            if (d.type == Schema::TypeJet::Compteur && d.presente(Schema::VersionCourante))
-                cle = d.nom;
-        }
         const qint64 dernier =
             Sql::valeur(
-                db, QStringLiteral("SELECT max(%1) FROM %2")
-                        .arg(cle == QLatin1String("rowid") ? cle : crochets(cle), crochets(t.nom)))
+                db, QStringLiteral("SELECT max(%1) FROM %2").arg(cleDesLignes(t), crochets(t.nom)))
                 .toLongLong();
         if (dernier > 0)
             Sql::continuerCompteur(db, t.nom, dernier);

@@ -14,23 +14,41 @@ namespace Sql {
 
 namespace {
 
-// What the user is told of a server's failure, by its SQLSTATE (five
-// characters, the first two its class).
+// The error number the program gives a server's SQLSTATE: the file
+// engine's number for the same cause (a lock, a broken rule, a wrong type,
+// a base that may not be written), so that callers tell them apart, and
+// users are told of them, the same way on both.
+int numeroServeur(const QString& etat) {
+    if (etat == QLatin1String("55P03") || etat.startsWith(QLatin1String("40")))
+        return 5; // SQLITE_BUSY
+    if (etat.startsWith(QLatin1String("23")))
+        return 19; // SQLITE_CONSTRAINT
+    if (etat.startsWith(QLatin1String("22")))
+        return 20; // SQLITE_MISMATCH
+    if (etat == QLatin1String("25006") || etat == QLatin1String("42501"))
+        return 8; // SQLITE_READONLY
+    return NumeroErreur::Generique;
+}
+
+// What only a server's failure can mean, in the words of a workstation
+// sharing a server (another workstation, not another program); empty when
+// the file's words serve.
 QString causeServeur(const QString& etat) {
     const QString classe = etat.left(2);
-    if (etat == QLatin1String("55P03") || classe == QLatin1String("40"))
+    switch (numeroServeur(etat)) {
+    case 5:
         return QStringLiteral("La base est en cours de modification sur un autre poste : rien "
                               "n'a été modifié. Réessayez lorsque cet autre poste aura "
                               "terminé.");
-    if (classe == QLatin1String("23"))
-        return QStringLiteral("L'enregistrement contredit une règle de la base (valeur en "
-                              "double, manquante ou liée à une fiche absente) : rien n'a été "
-                              "modifié.");
-    if (classe == QLatin1String("22"))
-        return QStringLiteral("Une valeur n'a pas le type attendu : rien n'a été modifié.");
-    if (etat == QLatin1String("25006") || etat == QLatin1String("42501"))
+    case 8:
         return QStringLiteral("Le serveur n'autorise pas cet utilisateur à modifier la base : "
                               "rien n'a été modifié.");
+    case 19:
+    case 20:
+        return {};
+    default:
+        break;
+    }
     if (classe == QLatin1String("53"))
         return QStringLiteral("Le serveur manque de place ou de mémoire : rien n'a été modifié. "
                               "Prévenez son administrateur.");
@@ -49,9 +67,13 @@ QString causeServeur(const QString& etat) {
 QString causeFrancaise(const QSqlError& erreur) {
     const QString natif = erreur.nativeErrorCode();
     // SQLite's codes are numbers of at most four digits.
-    if (natif.size() == 5)
-        return causeServeur(natif);
-    const int code = natif.toInt();
+    const bool serveur = natif.size() == 5;
+    if (serveur) {
+        const QString propre = causeServeur(natif);
+        if (!propre.isEmpty())
+            return propre;
+    }
+    const int code = serveur ? numeroServeur(natif) : natif.toInt();
     switch (code & 0xFF) {
     case 5: // SQLITE_BUSY
     case 6: // SQLITE_LOCKED
@@ -96,24 +118,6 @@ QString causeFrancaise(const QSqlError& erreur) {
 
 namespace {
 Q_LOGGING_CATEGORY(lcSql, "logera.sql", QtCriticalMsg)
-} // namespace
-
-namespace {
-
-// The error number the program gives a server's SQLSTATE: the file
-// engine's number for the same cause (a lock, a broken rule, a base that
-// may not be written), so that callers tell them apart the same way on
-// both.
-int numeroServeur(const QString& etat) {
-    if (etat == QLatin1String("55P03") || etat.startsWith(QLatin1String("40")))
-        return 5; // SQLITE_BUSY
-    if (etat.startsWith(QLatin1String("23")))
-        return 19; // SQLITE_CONSTRAINT
-    if (etat == QLatin1String("25006") || etat == QLatin1String("42501"))
-        return 8; // SQLITE_READONLY
-    return NumeroErreur::Generique;
-}
-
 } // namespace
 
 void echec(const QSqlError& erreur, const QString& instruction) {
