@@ -251,6 +251,40 @@ TEST(CreationSurServeur, ServeurInjoignableDitPourquoiEnFrancais) {
     }
 }
 
+// libpq speaks the user's language: its French and English messages give
+// the same cause.
+TEST(CreationSurServeur, CauseDeLEchecDeConnexionDansLesDeuxLangues) {
+    SourceDonnees s = SourceDonnees::depuisArgument(
+        QStringLiteral("postgresql://intendance@h/logera?service=lycee"));
+    const struct {
+        const char* message;
+        const char* cause;
+    } cas[] = {
+        {"connection to server on socket \"/x/.s.PGSQL.5432\" failed: No such file or directory",
+         "injoignable"},
+        {"la connexion au serveur sur le socket « /x/.s.PGSQL.5432 » a échoué : Aucun fichier ou "
+         "dossier de ce type",
+         "injoignable"},
+        {"connection to server at \"h\", port 1 failed: Connection refused", "injoignable"},
+        {"la connexion au serveur sur « h » (127.0.0.1), port 1 a échoué : Connexion refusée",
+         "injoignable"},
+        {"FATAL:  password authentication failed for user \"intendance\"", "identification"},
+        {"FATAL:  authentification par mot de passe échouée pour l'utilisateur « intendance »",
+         "identification"},
+        {"FATAL:  database \"logera\" does not exist", "la base « logera » n'existe pas"},
+        {"FATAL:  la base de données « logera » n'existe pas", "la base « logera » n'existe pas"},
+        {"FATAL:  role \"intendance\" does not exist", "l'utilisateur « intendance »"},
+        {"FATAL:  le rôle « intendance » n'existe pas", "l'utilisateur « intendance »"},
+        {"definition of service \"lycee\" not found", "le service « lycee »"},
+        {"timeout expired", "ne répond pas"},
+    };
+    for (const auto& c : cas) {
+        const QString cause = Connexion::causeConnexion(QString::fromUtf8(c.message), s);
+        EXPECT_TRUE(cause.contains(QString::fromUtf8(c.cause)))
+            << c.message << " : " << cause.toStdString();
+    }
+}
+
 // The same statements of the program's SQL on the working file and on the
 // server give the same rows.
 std::vector<QStringList> lignes(const QSqlDatabase& db, const QString& sql) {

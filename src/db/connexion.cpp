@@ -127,32 +127,6 @@ QSqlDatabase ouvrirFichier(const QString& chemin, const QString& nom) {
 
 namespace {
 
-// What stands between the program and the server, in French, from libpq's
-// own (English) message.
-QString causeConnexion(const QString& message, const SourceDonnees& source) {
-    const QString m = message.toLower();
-    if (m.contains(QLatin1String("password")) || m.contains(QLatin1String("authentication")))
-        return QStringLiteral("l'identification de l'utilisateur a échoué (vérifiez le nom de "
-                              "l'utilisateur et le fichier de mots de passe de PostgreSQL)");
-    if (m.contains(QLatin1String("does not exist")) && m.contains(QLatin1String("database")))
-        return QStringLiteral("la base « %1 » n'existe pas sur ce serveur").arg(source.base);
-    if (m.contains(QLatin1String("does not exist")) && m.contains(QLatin1String("role")))
-        return QStringLiteral("l'utilisateur « %1 » n'existe pas sur ce serveur")
-            .arg(source.utilisateur);
-    if (m.contains(QLatin1String("service")))
-        return QStringLiteral("le service « %1 » est introuvable dans le fichier des services "
-                              "de PostgreSQL")
-            .arg(source.service);
-    if (m.contains(QLatin1String("timeout")))
-        return QStringLiteral("le serveur ne répond pas");
-    if (m.contains(QLatin1String("connection refused")) ||
-        m.contains(QLatin1String("no such file")) || m.contains(QLatin1String("could not")) ||
-        m.contains(QLatin1String("translate host")))
-        return QStringLiteral("le serveur est injoignable (vérifiez son adresse, son port et "
-                              "qu'il est démarré)");
-    return QStringLiteral("le serveur a refusé la connexion");
-}
-
 // A libpq parameter's value as its connection string wants it: quoted, with
 // its quotes and backslashes escaped.
 QString valeurConnexion(const QString& valeur) {
@@ -163,6 +137,37 @@ QString valeurConnexion(const QString& valeur) {
 }
 
 } // namespace
+
+QString causeConnexion(const QString& message, const SourceDonnees& source) {
+    const QString m = message.toLower();
+    const auto dit = [&m](std::initializer_list<const char*> mots) {
+        for (const char* mot : mots) {
+            if (m.contains(QString::fromUtf8(mot)))
+                return true;
+        }
+        return false;
+    };
+    if (dit({"password", "authentication", "mot de passe", "authentification"}))
+        return QStringLiteral("l'identification de l'utilisateur a échoué (vérifiez le nom de "
+                              "l'utilisateur et le fichier de mots de passe de PostgreSQL)");
+    const bool absent = dit({"does not exist", "n'existe pas"});
+    if (absent && dit({"database", "base de données"}))
+        return QStringLiteral("la base « %1 » n'existe pas sur ce serveur").arg(source.base);
+    if (absent && dit({"role", "rôle"}))
+        return QStringLiteral("l'utilisateur « %1 » n'existe pas sur ce serveur")
+            .arg(source.utilisateur);
+    if (dit({"service"}))
+        return QStringLiteral("le service « %1 » est introuvable dans le fichier des services "
+                              "de PostgreSQL")
+            .arg(source.service);
+    if (dit({"timeout", "délai", "expir"}))
+        return QStringLiteral("le serveur ne répond pas");
+    if (dit({"connection refused", "no such file", "could not", "translate host",
+             "connexion refusée", "aucun fichier", "a échoué", "traduire le nom"}))
+        return QStringLiteral("le serveur est injoignable (vérifiez son adresse, son port et "
+                              "qu'il est démarré)");
+    return QStringLiteral("le serveur a refusé la connexion");
+}
 
 QSqlDatabase connecterServeur(const SourceDonnees& source, const QString& nom) {
     if (!QSqlDatabase::isDriverAvailable(QLatin1String(PiloteServeur)))

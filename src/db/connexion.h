@@ -49,6 +49,10 @@ QSqlDatabase ouvrir(const SourceDonnees& source, const QString& nom = NomPartage
 QSqlDatabase ouvrirFichier(const QString& chemin, const QString& nom = NomPartage);
 QSqlDatabase ouvrirServeur(const SourceDonnees& source, const QString& nom = NomPartage);
 
+// What stands between the program and the server, in French, from libpq's
+// own message, which is in English or, under a French locale, in French.
+QString causeConnexion(const QString& message, const SourceDonnees& source);
+
 // Connects to the base of a server, whatever it holds (for making a new
 // base there, or for testing the settings); DonneesInaccessibles, in
 // French, when the server cannot be reached or refuses.
