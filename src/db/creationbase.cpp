@@ -8,6 +8,7 @@
 #include "restes.h"
 #include "schemadef.h"
 #include "sql.h"
+#include "sqltranslator.h"
 #include "transaction.h"
 
 #include <QCoreApplication>
@@ -92,8 +93,9 @@ void mettreEnPlace(const QString& provisoire, const QString& cible, const QStrin
 }
 
 // What a server base needs before its tables: the French comparison of
-// every text column (letters and accents count, not case), and the folding
-// of texts (lower case, no accents) through which LIKE searches them.
+// every text column (letters and accents count, not case), the folding of
+// texts (lower case, no accents) through which LIKE searches them, and the
+// domains its columns are declared with.
 void preparerServeur(const QSqlDatabase& db) {
     Sql::executerTel(db, QStringLiteral("CREATE COLLATION logera_fr (provider = icu, locale = "
                                         "'fr-u-ks-level2', deterministic = false)"));
@@ -102,6 +104,8 @@ void preparerServeur(const QSqlDatabase& db) {
                            "IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT "
                            "lower(regexp_replace(normalize(texte COLLATE \"C\", NFD), "
                            "'[\\u0300-\\u036f]', '', 'g')) $$"));
+    for (const auto& [nom, definition] : domainesServeur())
+        Sql::executerTel(db, QStringLiteral("CREATE DOMAIN %1 AS %2").arg(nom, definition));
 }
 
 } // namespace

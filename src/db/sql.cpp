@@ -337,20 +337,35 @@ bool tableExiste(const QSqlDatabase& db, const QString& table) {
                .toInt() > 0;
 }
 
-QStringList colonnes(const QSqlDatabase& db, const QString& table) {
+QList<ColonneDeclaree> colonnesDeclarees(const QSqlDatabase& db, const QString& table) {
     const bool serveur = moteurDe(db) == Moteur::PostgreSql;
-    QStringList r;
+    QList<ColonneDeclaree> r;
     QSqlQuery q = executerMoteur(
         db,
         // The number a server gives the rows of a table without a counter
-        // is not one of its columns, as on the file.
-        serveur ? QStringLiteral("SELECT column_name FROM information_schema.columns WHERE "
-                                 "table_schema = current_schema() AND lower(table_name) = "
-                                 "lower(?) AND column_name <> 'rowid' ORDER BY ordinal_position")
-                : QStringLiteral("SELECT name FROM pragma_table_info(?)"),
+        // is not one of its columns, as on the file. A server column's
+        // domain is named after the file's type; a counter is a plain
+        // integer.
+        serveur ? QStringLiteral("SELECT a.attname, CASE WHEN t.typname LIKE 'logera\\_%' THEN "
+                                 "upper(substr(t.typname, 8)) WHEN t.typname = 'int4' THEN "
+                                 "'INTEGER' ELSE '' END FROM pg_catalog.pg_attribute a JOIN "
+                                 "pg_catalog.pg_class c ON c.oid = a.attrelid JOIN "
+                                 "pg_catalog.pg_namespace n ON n.oid = c.relnamespace JOIN "
+                                 "pg_catalog.pg_type t ON t.oid = a.atttypid WHERE n.nspname = "
+                                 "current_schema() AND c.relkind IN ('r', 'v', 'p') AND "
+                                 "lower(c.relname) = lower(?) AND a.attnum > 0 AND NOT "
+                                 "a.attisdropped AND a.attname <> 'rowid' ORDER BY a.attnum")
+                : QStringLiteral("SELECT name, upper(type) FROM pragma_table_info(?)"),
         {table});
     while (suivant(q))
-        r << q.value(0).toString();
+        r.append({q.value(0).toString(), q.value(1).toString()});
+    return r;
+}
+
+QStringList colonnes(const QSqlDatabase& db, const QString& table) {
+    QStringList r;
+    for (const ColonneDeclaree& c : colonnesDeclarees(db, table))
+        r << c.nom;
     return r;
 }
 

@@ -67,6 +67,16 @@ qint64 derniereCle(const QSqlDatabase& db);
 bool tableExiste(const QSqlDatabase& db, const QString& table);
 QStringList colonnes(const QSqlDatabase& db, const QString& table);
 
+// A column of a table or saved query with the type the schema declares it
+// with, as the file declares it (TEXT, DOUBLE, SINGLE, CURRENCY, SHORT, BIT,
+// LONG, INTEGER, DATETIME, DATE...); empty for a value a saved query
+// computes.
+struct ColonneDeclaree {
+    QString nom;
+    QString type;
+};
+QList<ColonneDeclaree> colonnesDeclarees(const QSqlDatabase& db, const QString& table);
+
 // A saved query's statement as the engine keeps it (on a server, as the
 // program wrote it); empty when the base has none of that name.
 QString texteVue(const QSqlDatabase& db, const QString& vue);

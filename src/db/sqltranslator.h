@@ -2,8 +2,10 @@
 
 #include "moteur.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 // Turns the program's SQL (the Access dialect: bracketed names, #m/d/yyyy#
@@ -31,6 +33,11 @@ std::vector<InstructionSql> traduireSql(const QString& sqlAccess, Moteur moteur 
 // SINGLE, SHORT, INTEGER, LONG, COUNTER, BIT, DATETIME, DATE, MEMO, BYTE,
 // CURRENCY, with an optional size); throws LogeraError for an unknown type.
 QString typeMoteur(const QString& typeJet, Moteur moteur = Moteur::Sqlite);
+
+// The server's domains a server column is declared with, one per type the
+// file declares (logera_text, logera_double, logera_datetime...), each with
+// its definition.
+const QList<std::pair<QString, QString>>& domainesServeur();
 
 // A date written as the dialect's literal body (m/d/yyyy with an optional
 // time) in the stored form; an empty text when it is not a date.

@@ -14,11 +14,7 @@ namespace Etats {
 namespace {
 
 QList<Colonne> colonnesDeLaSource(const QSqlDatabase& db, const Etat& etat) {
-    QList<Colonne> colonnes;
-    QSqlQuery q = Sql::executer(db, QStringLiteral("SELECT name, type FROM pragma_table_info(?)"),
-                                {etat.source});
-    while (Sql::suivant(q))
-        colonnes.append({q.value(0).toString(), q.value(1).toString().toUpper()});
+    const QList<Colonne> colonnes = Sql::colonnesDeclarees(db, etat.source);
     if (colonnes.isEmpty())
         throw LogeraError(NumeroErreur::Generique,
                           QStringLiteral("La source de données « %1 » de l'état n°%2 n'existe pas "

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/sql.h"
 #include "reports/tableetats.h"
 
 #include <QSqlDatabase>
@@ -11,10 +12,9 @@
 // selection formula.
 namespace Etats {
 
-struct Colonne {
-    QString nom;  // as the database names it ("Montant charge")
-    QString type; // the declared type: TEXT, DOUBLE, SINGLE, LONG, BIT, DATETIME...
-};
+// A column as the database names it ("Montant charge"), with its declared
+// type: TEXT, DOUBLE, SINGLE, LONG, BIT, DATETIME...
+using Colonne = Sql::ColonneDeclaree;
 
 struct LignesEtat {
     QList<Colonne> colonnes;
