@@ -10,6 +10,7 @@
 
 #include <QCryptographicHash>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QSqlDatabase>
@@ -32,10 +33,35 @@ inline bool essaisSurServeur() {
     return qEnvironmentVariable("LOGERA_TEST_MOTEUR") == QLatin1String("serveur");
 }
 
-// A working database in a temporary folder, open on its own connection,
-// with a configuration file of its own so that nothing touches the user's.
-// In the server run, the database is a base of its own on the test server,
-// and chemin() its URI.
+// Points the user's data folder (XDG_DATA_HOME, where the default working
+// file and a server base's files go) at `dossier` for the object's life,
+// then back to what it was.
+class DonneesUtilisateur {
+public:
+    explicit DonneesUtilisateur(const QString& dossier)
+        : m_avant(qgetenv("XDG_DATA_HOME")), m_defini(qEnvironmentVariableIsSet("XDG_DATA_HOME")) {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dossier));
+    }
+    ~DonneesUtilisateur() {
+        if (m_defini)
+            qputenv("XDG_DATA_HOME", m_avant);
+        else
+            qunsetenv("XDG_DATA_HOME");
+    }
+    DonneesUtilisateur(const DonneesUtilisateur&) = delete;
+    DonneesUtilisateur& operator=(const DonneesUtilisateur&) = delete;
+
+private:
+    QByteArray m_avant;
+    bool m_defini;
+};
+
+// A working database in a temporary folder "Logera", open on its own
+// connection, with a configuration file of its own so that nothing touches
+// the user's. In the server run, the database is a base of its own on the
+// test server, chemin() its URI, and the user's data folder the folder
+// above dossier(): the base's archives and copies go to dossier(), as a
+// working file's go beside it.
 class BaseTemporaire {
 public:
     // personnes < 0: an empty database; otherwise demo data for that many.
@@ -44,9 +70,11 @@ public:
     explicit BaseTemporaire(int personnes = -1, int annee = 2024,
                             const QString& nomFichier = QStringLiteral("lgr.mdb"),
                             double version = Schema::VersionCourante)
-        : m_nom(QStringLiteral("test-%1").arg(++compteur())) {
-        EXPECT_TRUE(m_dossier.isValid());
+        : m_dossier(QDir(m_racine.path()).filePath(QStringLiteral("Logera"))),
+          m_nom(QStringLiteral("test-%1").arg(++compteur())) {
+        EXPECT_TRUE(m_racine.isValid() && m_dossier.mkpath(QStringLiteral(".")));
         if (essaisSurServeur()) {
+            m_donnees = std::make_unique<DonneesUtilisateur>(m_racine.path());
             m_serveur = std::make_unique<BaseServeurVide>();
             CreationBase::creerSurServeur(m_serveur->source(), {annee, {}, {}, version});
             m_chemin = m_serveur->uri();
@@ -76,7 +104,9 @@ private:
         static int n = 0;
         return n;
     }
-    QTemporaryDir m_dossier;
+    QTemporaryDir m_racine;
+    QDir m_dossier;
+    std::unique_ptr<DonneesUtilisateur> m_donnees;
     std::unique_ptr<BaseServeurVide> m_serveur;
     QString m_nom;
     QString m_chemin;

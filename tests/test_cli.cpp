@@ -128,7 +128,7 @@ TEST_F(LogeraCli, ErreursSurLaSortieDErreurAvecUnCodeNonNul) {
 // place; a configured data source is never replaced.
 TEST_F(LogeraCli, PremierDemarrage) {
     const QString donnees = fichier(QStringLiteral("donnees"));
-    qputenv("XDG_DATA_HOME", donnees.toUtf8());
+    const DonneesUtilisateur dossierDonnees(donnees);
     Resultat r =
         cli({QStringLiteral("first-run"), QStringLiteral("--persons"), QStringLiteral("5")});
     ASSERT_EQ(r.code, 0) << r.erreurs.toStdString();
@@ -138,7 +138,6 @@ TEST_F(LogeraCli, PremierDemarrage) {
     r = cli({QStringLiteral("first-run")});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(QFileInfo(defaut).lastModified(), avant);
-    qunsetenv("XDG_DATA_HOME");
 }
 
 QStringList contenu(const QString& dossier) {
@@ -327,10 +326,10 @@ TEST_F(LogeraCli, PremierDemarrageEffaceSesCreationsInterrompues) {
         f.write("reste");
     }
 
-    qputenv("XDG_DATA_HOME", donnees.toUtf8());
-    const Resultat r =
-        cli({QStringLiteral("first-run"), QStringLiteral("--persons"), QStringLiteral("2")});
-    qunsetenv("XDG_DATA_HOME");
+    const Resultat r = [&] {
+        const DonneesUtilisateur dossierDonnees(donnees);
+        return cli({QStringLiteral("first-run"), QStringLiteral("--persons"), QStringLiteral("2")});
+    }();
     ASSERT_EQ(r.code, 0) << r.erreurs.toStdString();
     QStringList attendu = gardes;
     attendu << QStringLiteral("lgr.mdb");

@@ -1,6 +1,8 @@
 #include "common/localenumerique.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
@@ -9,6 +11,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // No test writes into the user's own data folder, where the default
+    // working file and a server base's archives go.
+    const QTemporaryDir donnees;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(donnees.path()));
     LocaleNumerique::garderNotationC();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
