@@ -1,9 +1,9 @@
 #include "db/anneestravail.h"
 #include "db/bascule.h"
 #include "db/dbvalues.h"
-#include "demo/demofactures.h"
 #include "db/sauvegarde.h"
 #include "db/sql.h"
+#include "demo/demofactures.h"
 #include "fixture.h"
 #include "messagesenregistres.h"
 
@@ -229,7 +229,7 @@ TEST(AnneesTravail, ArchivesPuisFichierDeTravail) {
                {"/srv/autre.mdb", true}};
     for (const auto& c : cas)
         EXPECT_EQ(AnneesTravail::estArchive(QString::fromLatin1(c.chemin)), c.archive) << c.chemin;
-    EXPECT_EQ(AnneesTravail::cheminArchive(QStringLiteral("/srv/lgr.mdb"), 2023),
+    EXPECT_EQ(AnneesTravail::cheminArchive(QStringLiteral("/srv/lgr.mdb"), QStringLiteral("2023")),
               QStringLiteral("/srv/lgr.2023"));
 }
 

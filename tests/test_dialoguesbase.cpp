@@ -193,7 +193,7 @@ TEST(ChoixAnnee, ArchivesPuisTravailEtAnnulation) {
     }
     Configuration::enregistrerSourceLogera({QStringLiteral("QSQLITE"), base.chemin()});
     {
-        Choix_annee d(base.chemin());
+        Choix_annee d(base.db());
         EXPECT_EQ(d.windowTitle(),
                   QStringLiteral("Choissisez l'année sur laquelle vous voulez travailler"));
         QStringList lignes;
@@ -210,7 +210,7 @@ TEST(ChoixAnnee, ArchivesPuisTravailEtAnnulation) {
         EXPECT_EQ(Configuration::sourceLogera().fichier, base.chemin());
         EXPECT_FALSE(Session::courante().Changement_annee);
     }
-    Choix_annee d(base.chemin());
+    Choix_annee d(base.db());
     d.liste()->setCurrentRow(1);
     d.OKButton_Click();
     EXPECT_EQ(d.result(), QDialog::Accepted);

@@ -3,6 +3,7 @@
 
 #include "db/anneestravail.h"
 #include "db/bascule.h"
+#include "db/datasource.h"
 #include "db/sauvegarde.h"
 
 namespace Commandes {
@@ -27,18 +28,27 @@ int basculer(const QStringList& arguments, QTextStream& sortie) {
 
 int annees(const QStringList& arguments, QTextStream& sortie) {
     return surLaBase(arguments, QStringLiteral("years CHEMIN"), [&](const QSqlDatabase& db) {
-        for (const QString& fichier : AnneesTravail::fichiers(Sauvegarde::cheminBase(db)))
+        for (const QString& fichier : AnneesTravail::fichiers(db))
             sortie << fichier << '\n';
         return 0;
     });
 }
 
 int utiliser(const QStringList& arguments, QTextStream& sortie) {
-    const QString usageVerbe = QStringLiteral("use FICHIER");
+    const QString usageVerbe = QStringLiteral("use FICHIER|URI");
     const Arguments a = analyser(arguments, {});
-    // The file must open as a base of this program before the next start is
+    // The base must open as a base of this program before the next start is
     // pointed at it.
     return surLaBase(a.positionnels, usageVerbe, [&](const QSqlDatabase& db) {
+        SourceDonnees source = SourceDonnees::depuisArgument(a.positionnels[0]);
+        if (source.serveur()) {
+            // The working file the settings name stays for a later choice.
+            source.fichier = Configuration::sourceLogera().fichier;
+            Configuration::enregistrerSourceLogera(source);
+            sortie << QStringLiteral("La source de données Logera désigne maintenant la %1.\n")
+                          .arg(source.designation());
+            return 0;
+        }
         const QString fichier = Sauvegarde::cheminBase(db);
         AnneesTravail::choisir(fichier);
         sortie << QStringLiteral("La source de données Logera désigne maintenant « %1 ».\n")

@@ -6,7 +6,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 
 namespace Commandes {
 
@@ -24,12 +23,11 @@ int verifierBase(const QStringList& arguments, QTextStream& sortie) {
 
 int compacterBase(const QStringList& arguments, QTextStream& sortie) {
     return surLaBase(arguments, QStringLiteral("compact CHEMIN"), [&](const QSqlDatabase& db) {
-        const QString chemin = Sauvegarde::cheminBase(db);
-        const qint64 avant = QFileInfo(chemin).size();
+        const qint64 avant = Sauvegarde::informations(db).taille;
         Sauvegarde::compacter(db);
         sortie << QStringLiteral("Base compactée : %1 octets avant, %2 après.\n")
                       .arg(avant)
-                      .arg(QFileInfo(chemin).size());
+                      .arg(Sauvegarde::informations(db).taille);
         return 0;
     });
 }
@@ -68,7 +66,6 @@ int restaurer(const QStringList& arguments, QTextStream& sortie) {
     const Arguments a = analyser(arguments, {}, {oui});
     if (a.positionnels.size() != 2)
         usage(usageVerbe);
-    const QString travail = Connexion::cheminAbsolu(a.positionnels[0]);
     const QString dossier = Connexion::cheminAbsolu(a.positionnels[1]);
     if (!a.drapeaux.contains(oui)) {
         // Checked even without --oui, so that the user learns now what would refuse it.
@@ -79,8 +76,16 @@ int restaurer(const QStringList& arguments, QTextStream& sortie) {
     }
     // A working file that is missing or damaged is what a restore is for:
     // the backup is checked, not the file it replaces (a damaged one is
-    // kept beside it).
-    const QString avant = Sauvegarde::restaurer(travail, dossier, QDateTime::currentDateTime());
+    // kept beside it). A server base must open.
+    QString avant;
+    if (SourceDonnees::estUri(a.positionnels[0]))
+        surLaBase({a.positionnels[0]}, usageVerbe, [&](const QSqlDatabase& db) {
+            avant = Sauvegarde::restaurerServeur(db, dossier, QDateTime::currentDateTime());
+            return 0;
+        });
+    else
+        avant = Sauvegarde::restaurer(Connexion::cheminAbsolu(a.positionnels[0]), dossier,
+                                      QDateTime::currentDateTime());
     if (avant.isEmpty())
         sortie << QStringLiteral("Restauration achevée.\n");
     else

@@ -46,8 +46,10 @@ const char* const Aide =
     "                                           puis passage de la base à l'année suivante\n"
     "  years CHEMIN                             les archives lgr.20?? à côté de la base, puis\n"
     "                                           son lgr.mdb\n"
-    "  use FICHIER                              fait désigner FICHIER par la source de données\n"
-    "                                           Logera au prochain démarrage\n"
+    "  use FICHIER|URI                          fait désigner ce fichier ou cette base d'un "
+    "serveur\n"
+    "                                           par la source de données Logera au prochain "
+    "démarrage\n"
     "  unpaid CHEMIN [--au JJ/MM/AAAA] [--csv FICHIER] [--symbole S]\n"
     "                                           les loyers dus par personne, selon leur "
     "retard\n"
@@ -112,7 +114,13 @@ const char* const Aide =
     "                                           écrit les constantes (COLONNE=VALEUR), ou "
     "modifie les\n"
     "                                           colonnes nommées puis recalcule toutes les "
-    "fiches\n";
+    "fiches\n"
+    "\n"
+    "CHEMIN est un fichier de travail, ou l'URI d'une base sur un serveur PostgreSQL\n"
+    "(postgresql://utilisateur@hote:port/base, postgresql:///base?host=/dossier/socket).\n"
+    "Sur un serveur, backup, restore et rollover écrivent et lisent des fichiers de travail ;\n"
+    "les archives lgr.AAAA et la copie gardée avant une restauration vont dans le dossier\n"
+    "du fichier de travail par défaut.\n";
 
 // Only the report draws: it alone needs fonts and a (hidden) display, so the
 // other verbs start without them.

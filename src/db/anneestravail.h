@@ -9,9 +9,10 @@
 // says which, and a change takes effect at the next start.
 namespace AnneesTravail {
 
-// The archive of `annee` for the working file `travail`: its path without
-// the last three characters ("mdb"), then the year.
-QString cheminArchive(const QString& travail, int annee);
+// A copy of the working file `travail` named by `suffixe`, the year for an
+// archive: its path without the last three characters ("mdb"), then the
+// suffix.
+QString cheminArchive(const QString& travail, const QString& suffixe);
 
 // True when `chemin` is not a working file "lgr.mdb" (an archive, or any
 // other file opened as the working file).
@@ -27,8 +28,14 @@ bool archiveOuverte(const QSqlDatabase& db);
 // …), and only when it exists. Full paths.
 QStringList fichiers(const QString& chemin);
 
-// Points the data source at `fichier` for the next start, keeping its
-// driver.
+// The same for the base open on `db`; for a base on a server, the archives
+// of its closed years (they are working files, in the folder of the
+// default working file), the server base being chosen in the data
+// source's settings.
+QStringList fichiers(const QSqlDatabase& db);
+
+// Points the data source at the working file `fichier` for the next start;
+// the settings of a server, if any, are kept for a later choice.
 void choisir(const QString& fichier);
 
 } // namespace AnneesTravail

@@ -5,6 +5,7 @@
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
 #include "dbvalues.h"
+#include "moteur.h"
 #include "sauvegarde.h"
 #include "sql.h"
 #include "transaction.h"
@@ -53,7 +54,7 @@ QVariant dateLimiteSuivante(const QVariant& dateLimite) {
 } // namespace
 
 QString archiver(const QSqlDatabase& db, int annee, const Etape& etape) {
-    const QString archive = AnneesTravail::cheminArchive(Sauvegarde::cheminBase(db), annee);
+    const QString archive = Sauvegarde::cheminCopie(db, QString::number(annee));
     annoncer(etape, QStringLiteral("Réparation,compactage et sauvegarde de la base sous le nom ") +
                         archive);
     // Left by a rollover stopped dead between its archive and its end, or
@@ -77,12 +78,11 @@ QString archiver(const QSqlDatabase& db, int annee, const Etape& etape) {
 }
 
 int anneeABasculer(const QSqlDatabase& db) {
-    const QString travail = Sauvegarde::cheminBase(db);
-    if (AnneesTravail::estArchive(travail))
+    if (AnneesTravail::archiveOuverte(db))
         throw LogeraError(NumeroErreur::Generique,
                           QStringLiteral("« %1 » n'est pas le fichier de travail lgr.mdb : la "
                                          "bascule annuelle ne se fait que sur lui.")
-                              .arg(travail));
+                              .arg(Sauvegarde::cheminBase(db)));
     const int annee =
         Sql::valeur(db, QStringLiteral("SELECT Annee_en_cours FROM Constantes")).toInt();
     if (!Annees::valide(annee) || annee == Annees::Derniere)
@@ -99,13 +99,20 @@ int passerAnneeSuivante(const QSqlDatabase& db, int annee, const Etape& etape) {
     const QString finAnnee = QStringLiteral("#12/31/%1#").arg(annee);
     // The deleted invoices and leavers stay in the archive written just
     // before: overwriting them in the working file (as every other
-    // deletion does, for the passwords) would only double the writes.
+    // deletion does, for the passwords) would only double the writes. A
+    // server has no such setting.
     struct EffacementSimple {
         const QSqlDatabase& db;
-        explicit EffacementSimple(const QSqlDatabase& d) : db(d) {
-            QSqlQuery(db).exec(QStringLiteral("PRAGMA secure_delete = OFF"));
+        const bool fichier;
+        explicit EffacementSimple(const QSqlDatabase& d)
+            : db(d), fichier(moteurDe(d) == Moteur::Sqlite) {
+            if (fichier)
+                QSqlQuery(db).exec(QStringLiteral("PRAGMA secure_delete = OFF"));
         }
-        ~EffacementSimple() { QSqlQuery(db).exec(QStringLiteral("PRAGMA secure_delete = ON")); }
+        ~EffacementSimple() {
+            if (fichier)
+                QSqlQuery(db).exec(QStringLiteral("PRAGMA secure_delete = ON"));
+        }
     } effacement(db);
     Transaction transaction(db);
     annoncer(etape, QStringLiteral("Effacement des personnes non présentes à la date de bascule"));

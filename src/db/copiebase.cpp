@@ -97,36 +97,6 @@ void continuerCompteurs(const QSqlDatabase& db) {
     }
 }
 
-void remplir(const QSqlDatabase& source, const QSqlDatabase& destination,
-             const std::function<void(const QString&)>& etape) {
-    const QList<const Schema::TableDef*> ordre =
-        Schema::tablesAvantLeursLiens(Schema::VersionCourante);
-    // All the rows are written as one operation.
-    Transaction transaction(destination);
-    // The new base's single rows give way to the source's.
-    for (auto t = ordre.crbegin(); t != ordre.crend(); ++t)
-        Sql::executer(destination, QStringLiteral("DELETE FROM %1").arg(crochets((*t)->nom)));
-    for (const Schema::TableDef* t : ordre) {
-        if (etape)
-            etape(t->nom);
-        copierTable(source, destination, *t);
-    }
-    continuerCompteurs(destination);
-    transaction.valider();
-    const QList<EtatTable> attendus = etats(source);
-    const QList<EtatTable> obtenus = etats(destination);
-    for (qsizetype i = 0; i < attendus.size(); ++i) {
-        if (attendus[i] != obtenus.value(i))
-            throw LogeraError(NumeroErreur::Generique,
-                              QStringLiteral("La copie de la table « %1 » diffère de l'original "
-                                             "(%2 lignes lues, %3 écrites) : rien n'a été "
-                                             "gardé.")
-                                  .arg(attendus[i].table)
-                                  .arg(attendus[i].lignes)
-                                  .arg(obtenus.value(i).lignes));
-    }
-}
-
 } // namespace
 
 QList<EtatTable> etats(const QSqlDatabase& db) {
@@ -158,18 +128,52 @@ QList<EtatTable> etats(const QSqlDatabase& db) {
     return r;
 }
 
+void remplacerLignes(const QSqlDatabase& source, const QSqlDatabase& destination,
+                     const std::function<void(const QString&)>& etape) {
+    const QList<const Schema::TableDef*> ordre =
+        Schema::tablesAvantLeursLiens(Schema::VersionCourante);
+    // All the rows are written, and checked, as one operation.
+    Transaction transaction(destination);
+    // The new base's single rows give way to the source's.
+    for (auto t = ordre.crbegin(); t != ordre.crend(); ++t)
+        Sql::executer(destination, QStringLiteral("DELETE FROM %1").arg(crochets((*t)->nom)));
+    for (const Schema::TableDef* t : ordre) {
+        if (etape)
+            etape(t->nom);
+        copierTable(source, destination, *t);
+    }
+    continuerCompteurs(destination);
+    const QList<EtatTable> attendus = etats(source);
+    const QList<EtatTable> obtenus = etats(destination);
+    for (qsizetype i = 0; i < attendus.size(); ++i) {
+        if (attendus[i] != obtenus.value(i))
+            throw LogeraError(NumeroErreur::Generique,
+                              QStringLiteral("La copie de la table « %1 » diffère de l'original "
+                                             "(%2 lignes lues, %3 écrites) : rien n'a été "
+                                             "gardé.")
+                                  .arg(attendus[i].table)
+                                  .arg(attendus[i].lignes)
+                                  .arg(obtenus.value(i).lignes));
+    }
+    transaction.valider();
+}
+
+void copier(const QSqlDatabase& origine, const SourceDonnees& destination,
+            const std::function<void(const QString&)>& etape) {
+    const int annee =
+        Sql::valeur(origine, QStringLiteral("SELECT Annee_en_cours FROM Constantes")).toInt();
+    const auto copie = [&](const QSqlDatabase& db) { remplacerLignes(origine, db, etape); };
+    if (destination.serveur())
+        CreationBase::creerSurServeur(destination, {annee, {}, {}}, copie);
+    else
+        CreationBase::creerFichier(destination.fichier, {annee, {}, {}}, copie);
+}
+
 void copier(const SourceDonnees& source, const SourceDonnees& destination,
             const std::function<void(const QString&)>& etape) {
     const QString nom = QStringLiteral("copie-source");
     try {
-        const QSqlDatabase origine = MajBase::ouvrirBase(source, nom);
-        const int annee =
-            Sql::valeur(origine, QStringLiteral("SELECT Annee_en_cours FROM Constantes")).toInt();
-        const auto copie = [&](const QSqlDatabase& db) { remplir(origine, db, etape); };
-        if (destination.serveur())
-            CreationBase::creerSurServeur(destination, {annee, {}, {}}, copie);
-        else
-            CreationBase::creerFichier(destination.fichier, {annee, {}, {}}, copie);
+        copier(MajBase::ouvrirBase(source, nom), destination, etape);
     } catch (...) {
         Connexion::fermer(nom);
         throw;

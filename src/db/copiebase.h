@@ -35,4 +35,16 @@ QList<EtatTable> etats(const QSqlDatabase& db);
 void copier(const SourceDonnees& source, const SourceDonnees& destination,
             const std::function<void(const QString&)>& etape = {});
 
+// The same from a base already open on `origine`, which the copy only
+// reads; a caller that holds its write lock copies one state of it.
+void copier(const QSqlDatabase& origine, const SourceDonnees& destination,
+            const std::function<void(const QString&)>& etape = {});
+
+// Replaces every row of the open base `destination` (at the current
+// version) with those of `origine`, as one operation of the destination,
+// then checks every table against the source: on any failure, a difference
+// included, the destination keeps its rows.
+void remplacerLignes(const QSqlDatabase& origine, const QSqlDatabase& destination,
+                     const std::function<void(const QString&)>& etape = {});
+
 } // namespace CopieBase

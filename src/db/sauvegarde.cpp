@@ -1,11 +1,16 @@
 #include "sauvegarde.h"
 
+#include "anneestravail.h"
 #include "common/causesysteme.h"
 #include "common/logeraerror.h"
 #include "common/messageservice.h"
 #include "connexion.h"
+#include "copiebase.h"
+#include "datasource.h"
 #include "dbvalues.h"
+#include "entretienserveur.h"
 #include "majbase.h"
+#include "moteur.h"
 #include "moteursqlite.h"
 #include "restes.h"
 #include "schemadef.h"
@@ -30,6 +35,10 @@ namespace {
 
 [[noreturn]] void refuser(const QString& texte) {
     throw LogeraError(NumeroErreur::Generique, texte);
+}
+
+bool surServeur(const QSqlDatabase& db) {
+    return moteurDe(db) == Moteur::PostgreSql;
 }
 
 std::function<void(const QString&)>& avantVerification() {
@@ -87,6 +96,19 @@ QString defautCopie(const QSqlDatabase& source, const QString& copie) {
 // that copies, so a second connection of this process, which the lock lets
 // read, writes it.
 void copierSousVerrou(const QSqlDatabase& db, const QString& temporaire, const QString& echec) {
+    if (surServeur(db)) {
+        // A server base is copied row by row into a new working file, which
+        // the copy checks table by table against the base.
+        try {
+            SourceDonnees copie;
+            copie.pilote = QLatin1String(Configuration::PiloteParDefaut);
+            copie.fichier = temporaire;
+            CopieBase::copier(db, copie);
+        } catch (const LogeraError& e) {
+            refuser(echec + QStringLiteral(" : ") + e.description());
+        }
+        return;
+    }
     Connexion::surFichier(
         cheminBase(db), QStringLiteral("copie-sous-verrou"), [&](const QSqlDatabase& l) {
             QSqlQuery q(l);
@@ -161,7 +183,7 @@ void travailSain(const QSqlDatabase& db, const QString& suite) {
 // As the engine opened it (the connection's name is a URI).
 QString cheminBase(const QSqlDatabase& db) {
     QSqlQuery q(db);
-    if (q.exec(QStringLiteral("PRAGMA database_list")))
+    if (!surServeur(db) && q.exec(QStringLiteral("PRAGMA database_list")))
         while (q.next())
             if (q.value(1).toString() == QLatin1String("main"))
                 return q.value(2).toString();
@@ -169,7 +191,25 @@ QString cheminBase(const QSqlDatabase& db) {
                       QStringLiteral("Le fichier de la base ne peut pas être déterminé."));
 }
 
+QString dossierFichiers(const QSqlDatabase& db) {
+    if (!surServeur(db))
+        return QFileInfo(cheminBase(db)).absolutePath();
+    const QString dossier = QFileInfo(Configuration::fichierParDefaut()).absolutePath();
+    if (!QDir().mkpath(dossier))
+        refuser(QStringLiteral("Le dossier « %1 » n'a pas pu être créé.").arg(dossier));
+    return dossier;
+}
+
+QString cheminCopie(const QSqlDatabase& db, const QString& suffixe) {
+    return AnneesTravail::cheminArchive(
+        surServeur(db) ? QDir(dossierFichiers(db)).filePath(QStringLiteral("lgr.mdb"))
+                       : cheminBase(db),
+        suffixe);
+}
+
 QStringList verifierIntegrite(const QSqlDatabase& db, Controle controle) {
+    if (surServeur(db))
+        return EntretienServeur::problemes(db, controle == Controle::Complet);
     QStringList problemes;
     try {
         QSqlQuery q = Sql::executer(db, controle == Controle::Complet
@@ -225,7 +265,8 @@ void sauvegarderDans(const QSqlDatabase& db, const QString& dossier, const QDate
     dossierAccessible(dossier);
     travailSain(db, QStringLiteral("la sauvegarde n'est pas faite."));
     Restes::nettoyer(dossier);
-    Restes::nettoyer(QFileInfo(cheminBase(db)).absolutePath());
+    if (!surServeur(db))
+        Restes::nettoyer(QFileInfo(cheminBase(db)).absolutePath());
     compacter(db);
     const QString temporaire = Restes::nomTemporaire(dossier, QStringLiteral("lgr"));
     try {
@@ -481,8 +522,68 @@ QString restaurer(const QString& travail, const QString& dossier, const QDateTim
     return {};
 }
 
+QString restaurerServeur(const QSqlDatabase& db, const QString& dossier,
+                         const QDateTime& maintenant) {
+    const QString sauvegarde = QDir(dossier).filePath(QStringLiteral("lgr.mdb"));
+    verifierSauvegarde(sauvegarde);
+    const QString dossierBase = dossierFichiers(db);
+    Restes::nettoyer(dossierBase);
+    const QString avant =
+        cheminAvantRestauration(QDir(dossierBase).filePath(QStringLiteral("lgr.mdb")), maintenant);
+    if (QFileInfo::exists(avant))
+        refuser(QStringLiteral("« %1 » existe déjà : attendez une minute avant de restaurer de "
+                               "nouveau.")
+                    .arg(avant));
+    // The backup may sit on a removable disk: it is copied beside the
+    // base's files, and the copy checked, before anything is replaced.
+    const QString temporaire = Restes::nomTemporaire(dossierBase, QStringLiteral("lgr"));
+    try {
+        if (!QFile::copy(sauvegarde, temporaire))
+            refuser(QStringLiteral("La sauvegarde n'a pas pu être copiée dans « %1 ».")
+                        .arg(dossierBase));
+        verifierSauvegarde(temporaire);
+        Connexion::surFichier(
+            temporaire, QStringLiteral("restauration-version"), [&](const QSqlDatabase& copie) {
+                const std::optional<double> v = MajBase::version(copie);
+                if (!v || !Schema::memeVersion(*v, Schema::VersionCourante))
+                    refuser(QStringLiteral("La sauvegarde « %1 » est de la version %2 : une base "
+                                           "du serveur ne reprend qu'une sauvegarde de la "
+                                           "version du logiciel (%3). Ouvrez-la d'abord comme "
+                                           "fichier de travail pour la mettre à jour.")
+                                .arg(sauvegarde)
+                                .arg(v.value_or(0))
+                                .arg(Schema::VersionCourante));
+            });
+        // One write lock from the copy kept to the rows restored: what
+        // another workstation writes lands in the one or the other.
+        Transaction verrou(db);
+        copieVerifiee(db, avant, Source::Neuve);
+        try {
+            Connexion::surFichier(
+                temporaire, QStringLiteral("restauration-copie"),
+                [&](const QSqlDatabase& copie) { CopieBase::remplacerLignes(copie, db); });
+            verrou.valider();
+        } catch (...) {
+            // Nothing of the base changed: the copy kept is not needed.
+            QFile::remove(avant);
+            throw;
+        }
+    } catch (const DonneesInaccessibles& e) {
+        QFile::remove(temporaire);
+        refuser(
+            QStringLiteral("La sauvegarde ne peut pas être utilisée : %1").arg(e.description()));
+    } catch (...) {
+        QFile::remove(temporaire);
+        throw;
+    }
+    QFile::remove(temporaire);
+    return avant;
+}
+
 QString restaurerConnexion(const QString& nom, const QString& dossier,
                            const QDateTime& maintenant) {
+    if (surServeur(Connexion::base(nom)))
+        return restaurerServeur(Connexion::base(nom), dossier, maintenant);
     const QString travail = cheminBase(Connexion::base(nom));
     Connexion::fermer(nom);
     QString avant;
@@ -500,9 +601,14 @@ int reparer(const QSqlDatabase& db) {
     QStringList problemes = verifierIntegrite(db);
     if (!problemes.isEmpty()) {
         // Indexes are rebuilt from the tables; damaged tables cannot be.
-        QSqlQuery q(db);
-        if (q.exec(QStringLiteral("REINDEX")))
+        if (surServeur(db)) {
+            EntretienServeur::reconstruireIndex(db);
             problemes = verifierIntegrite(db);
+        } else {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("REINDEX")))
+                problemes = verifierIntegrite(db);
+        }
     }
     if (!problemes.isEmpty())
         refuser(QStringLiteral("La base de données est endommagée et ne peut pas être réparée : "
@@ -515,9 +621,14 @@ int reparer(const QSqlDatabase& db) {
 
 Informations informations(const QSqlDatabase& db) {
     Informations infos;
-    infos.chemin = cheminBase(db);
     infos.version = MajBase::version(db);
-    infos.taille = QFileInfo(infos.chemin).size();
+    if (surServeur(db)) {
+        infos.chemin = EntretienServeur::designation(db);
+        infos.taille = EntretienServeur::taille(db);
+    } else {
+        infos.chemin = cheminBase(db);
+        infos.taille = QFileInfo(infos.chemin).size();
+    }
     infos.derniereSauvegarde = ValeursBase::dateHeure(
         Sql::valeur(db, QStringLiteral("SELECT date_derniere_sauvegarde FROM Systeme")));
     return infos;
@@ -529,8 +640,7 @@ namespace Declarations {
 
 bool Sauve_db(const QSqlDatabase& db, const QString& suffixe) {
     try {
-        const QString travail = Sauvegarde::cheminBase(db);
-        Sauvegarde::copieVerifiee(db, travail.left(travail.size() - 3) + suffixe);
+        Sauvegarde::copieVerifiee(db, Sauvegarde::cheminCopie(db, suffixe));
         return true;
     } catch (const LogeraError& e) {
         afficherErreurStandard(e.numero(), e.description(), QStringLiteral("Sauve_db"),

@@ -9,11 +9,25 @@
 
 // Copies of the working file as a whole, made and checked by the database
 // engine itself: a copy is written compacted by the engine, then read back
-// and compared with its source before anything relies on it.
+// and compared with its source before anything relies on it. A base on a
+// server is copied the same way into a working file, which then holds its
+// rows and is checked against it table by table: backups and archives are
+// working files whatever engine the working data lives on.
 namespace Sauvegarde {
 
-// The file the connection works on.
+// The file the connection works on; LogeraError for a server base.
 QString cheminBase(const QSqlDatabase& db);
+
+// The folder where the base's own files go (the archives of its closed
+// years, the copy kept before a restore): the working file's folder; for a
+// server base, the folder of the default working file, made when missing.
+QString dossierFichiers(const QSqlDatabase& db);
+
+// A copy of the base named after its working file with another suffix: the
+// working path without its last three characters ("mdb"), then `suffixe`
+// ("lgr.2024" for "2024"); for a server base, "lgr." then `suffixe` in
+// dossierFichiers().
+QString cheminCopie(const QSqlDatabase& db, const QString& suffixe);
 
 // How far the engine checks a file: Complet compares every index with its
 // table as well; Structure checks pages, records and constraints only,
@@ -21,8 +35,8 @@ QString cheminBase(const QSqlDatabase& db);
 // from the tables.
 enum class Controle { Complet, Structure };
 
-// What the engine's integrity check finds in the connection's file: empty
-// when the file is sound.
+// What the engine's integrity check finds in the connection's file (on a
+// server, the server's checks of the base): empty when it is sound.
 QStringList verifierIntegrite(const QSqlDatabase& db, Controle controle = Controle::Complet);
 
 // Checks the connection's file and writes its compacted copy at
@@ -46,7 +60,7 @@ void copieVerifiee(const QSqlDatabase& db, const QString& destination,
 void definirAvantVerification(std::function<void(const QString& copie)> alterer);
 
 // Compacts the connection's file in place, by the engine (the file is
-// never deleted nor renamed).
+// never deleted nor renamed); on a server, the server's VACUUM.
 void compacter(const QSqlDatabase& db);
 
 // Writes a verified backup of the connection's file into `dossier`, as
@@ -79,10 +93,21 @@ QString cheminAvantRestauration(const QString& travail, const QDateTime& mainten
 // working file to keep.
 QString restaurer(const QString& travail, const QString& dossier, const QDateTime& maintenant);
 
+// Gives the base of the server connection `db` the rows of the backup
+// "lgr.mdb" of `dossier`, which must be of the program's version: the
+// backup is checked, copied into dossierFichiers() and checked again; then,
+// under one write lock, the base is kept as a working file under its
+// pre-restore name there and its rows replaced by the backup's, checked
+// table by table. On any failure the base keeps its rows and no copy is
+// left. Gives the pre-restore path.
+QString restaurerServeur(const QSqlDatabase& db, const QString& dossier,
+                         const QDateTime& maintenant);
+
 // The restore of the working file of the connection `nom`: the connection
 // is closed (no query may still use it), the file restored from `dossier`,
 // and the connection opened again on the same path whatever happened, so
-// that it then works on the restored data. Gives the pre-restore path.
+// that it then works on the restored data; a server base is restored by
+// restaurerServeur() on the open connection. Gives the pre-restore path.
 QString restaurerConnexion(const QString& nom, const QString& dossier, const QDateTime& maintenant);
 
 // Checks the connection's file with the engine's integrity check. Damage
@@ -105,9 +130,8 @@ Informations informations(const QSqlDatabase& db);
 
 namespace Declarations {
 
-// Checks the working file and writes its compacted, verified copy beside
-// it: the working path without its last three characters ("mdb"), then
-// `suffixe` (lgr.15 for "15"). An existing copy is never replaced. False
+// Checks the working file and writes its compacted, verified copy at
+// cheminCopie(db, suffixe) (lgr.15 for "15"). An existing copy is never replaced. False
 // after the standard box ("Sauve_db", "Declarations") on any failure, with
 // no partial copy left behind; the connection stays usable.
 bool Sauve_db(const QSqlDatabase& db, const QString& suffixe);

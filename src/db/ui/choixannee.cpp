@@ -10,14 +10,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Choix_annee::Choix_annee(const QString& ouvert, QWidget* parent) : QDialog(parent) {
+Choix_annee::Choix_annee(const QSqlDatabase& db, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Choix_annee"));
     setWindowTitle(QStringLiteral("Choissisez l'année sur laquelle vous voulez travailler"));
     setModal(true);
 
     m_liste = new QListWidget(this);
     m_liste->setObjectName(QStringLiteral("Liste_annees"));
-    for (const QString& fichier : AnneesTravail::fichiers(ouvert)) {
+    for (const QString& fichier : AnneesTravail::fichiers(db)) {
         auto* element = new QListWidgetItem(QDir::toNativeSeparators(fichier), m_liste);
         element->setData(Qt::UserRole, fichier);
     }

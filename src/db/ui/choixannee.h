@@ -5,14 +5,16 @@
 class QListWidget;
 class QPushButton;
 
+class QSqlDatabase;
+
 // "Choissisez l'année sur laquelle vous voulez travailler": the archives of
 // past years beside the working file, then the working file itself; the one
 // chosen is opened at the next start.
 class Choix_annee : public QDialog {
     Q_OBJECT
 public:
-    // `ouvert`: the file the program works on now.
-    explicit Choix_annee(const QString& ouvert, QWidget* parent = nullptr);
+    // `db`: the base the program works on now.
+    explicit Choix_annee(const QSqlDatabase& db, QWidget* parent = nullptr);
 
     QListWidget* liste() const { return m_liste; }
     void OKButton_Click();

@@ -312,7 +312,7 @@ void frmMain::ouvrirRestauration() {
 }
 
 void frmMain::M_travail_annee_diff_Click() {
-    Choix_annee dialogue(Sauvegarde::cheminBase(base()), this);
+    Choix_annee dialogue(base(), this);
     dialogue.exec();
     if (!Session::courante().Changement_annee)
         return;
