@@ -1,6 +1,6 @@
-// Another program writing the working file while a job runs: one
-// connection held for the whole run, as a window holds it, and one short
-// transaction per write.
+// Another program writing the working base (a file, or a server base's
+// URI) while a job runs: one connection held for the whole run, as a window
+// holds it, and one short transaction per write.
 //
 //   ecrivain_concurrent notes TRAVAIL DUREE_MS
 //       writes "écrivain N" in the Notes of the rent invoice whose
@@ -75,10 +75,13 @@ int main(int argc, char** argv) {
     }
     const bool notes = arguments[0] == QLatin1String("notes");
     const QString travail = arguments[1];
-    Configuration::definirFichier(QFileInfo(travail).dir().filePath(QStringLiteral("logera.conf")));
     const QString nom = QStringLiteral("ecrivain");
     try {
-        const QSqlDatabase db = Connexion::ouvrirFichier(travail, nom);
+        const SourceDonnees source = SourceDonnees::depuisArgument(travail);
+        if (!source.serveur())
+            Configuration::definirFichier(
+                QFileInfo(travail).dir().filePath(QStringLiteral("logera.conf")));
+        const QSqlDatabase db = Connexion::ouvrir(source, nom);
         QList<qint64> cles;
         if (notes) {
             QSqlQuery q = Sql::executer(

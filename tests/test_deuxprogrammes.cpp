@@ -1,11 +1,13 @@
-// Two programs on one working file at the same moment, as on two desks: a
+// Two programs on one working base at the same moment, as on two desks: a
 // job of the command line while another program writes, or two jobs at
 // once. Nothing may be made twice, and nothing another program wrote may be
-// lost: every write it saw committed is in the file or in the copy the job
-// kept.
+// lost: every write it saw committed is in the base or in the copy the job
+// kept. In the server run, the base is on the server and the copies are
+// working files in the base's folder.
 #include "db/connexion.h"
-#include "demo/demodata.h"
+#include "db/copiebase.h"
 #include "db/sql.h"
+#include "demo/demodata.h"
 #include "fixture.h"
 
 #include <QDir>
@@ -29,20 +31,35 @@ protected:
     }
     static void TearDownTestSuite() { s_modele.reset(); }
 
-    // A copy of the model as the working file "lgr.mdb" of a folder of its
-    // own.
-    QString travail() {
-        const QString chemin = m_dossier.filePath(QStringLiteral("travail/lgr.mdb"));
-        EXPECT_TRUE(QDir().mkpath(QFileInfo(chemin).path()));
+    // A copy of the model as a working base of its own: the working file
+    // "lgr.mdb" of `dossier`, or in the server run a base of its own on the
+    // server, whose files go to `dossier` too. Its path or URI.
+    QString copieDuModele(const QString& dossier) {
+        m_donnees = dossier;
+        EXPECT_TRUE(QDir().mkpath(dossierFichiers()));
+        if (essaisSurServeur()) {
+            m_bases.push_back(std::make_unique<BaseServeurVide>());
+            CopieBase::copier(SourceDonnees::depuisArgument(s_modele->chemin()),
+                              m_bases.back()->source());
+            return m_bases.back()->uri();
+        }
+        const QString chemin = QDir(dossierFichiers()).filePath(QStringLiteral("lgr.mdb"));
         EXPECT_TRUE(QFile::copy(s_modele->chemin(), chemin));
         return chemin;
     }
+    QString travail() { return copieDuModele(m_dossier.filePath(QStringLiteral("travail"))); }
+
+    // Where the jobs write the base's copies (archives, the copy kept before
+    // a restore): beside the working file, or in the user's data folder of
+    // the programs started for a server base.
+    QString dossierFichiers() const { return m_donnees + QStringLiteral("/Logera"); }
 
     QProcess* demarrer(const QString& programme, const QStringList& arguments) {
         auto* p = new QProcess;
         m_processus.emplace_back(p);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LOGERA_CONFIG"), m_dossier.filePath(QStringLiteral("cli.conf")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_donnees);
         p->setProcessEnvironment(env);
         p->start(programme, arguments);
         return p;
@@ -84,18 +101,20 @@ protected:
 
     static std::unique_ptr<BaseTemporaire> s_modele;
     QTemporaryDir m_dossier;
+    QString m_donnees = m_dossier.path();
+    std::vector<std::unique_ptr<BaseServeurVide>> m_bases;
     std::vector<std::unique_ptr<QProcess>> m_processus;
     QByteArray m_lu;
 };
 
 std::unique_ptr<BaseTemporaire> DeuxProgrammes::s_modele;
 
-// The notes the writer left, by invoice, in a file.
-QSet<qint64> notesEcrites(const QString& fichier) {
+// The notes the writer left, by invoice, in a base (a file or a URI).
+QSet<qint64> notesEcrites(const QString& base) {
     QSet<qint64> ecrites;
     const QString nom = QStringLiteral("examen-notes");
     {
-        const QSqlDatabase db = Connexion::ouvrirFichier(fichier, nom);
+        const QSqlDatabase db = Connexion::ouvrir(SourceDonnees::depuisArgument(base), nom);
         QSqlQuery q = Sql::executer(db, QStringLiteral("SELECT [Numero Auto], Notes FROM [Factures "
                                                        "loyer] WHERE Notes Like 'écrivain %'"));
         while (Sql::suivant(q))
@@ -106,11 +125,11 @@ QSet<qint64> notesEcrites(const QString& fichier) {
     return ecrites;
 }
 
-qint64 compter(const QString& fichier, const QString& requete) {
+qint64 compter(const QString& base, const QString& requete) {
     const QString nom = QStringLiteral("examen-compte");
     qint64 n = 0;
     {
-        const QSqlDatabase db = Connexion::ouvrirFichier(fichier, nom);
+        const QSqlDatabase db = Connexion::ouvrir(SourceDonnees::depuisArgument(base), nom);
         n = Sql::valeur(db, requete).toLongLong();
     }
     Connexion::fermer(nom);
@@ -133,14 +152,14 @@ TEST_F(DeuxProgrammes, DeuxGenerationsDUnePeriodeNeFacturentQuUneFois) {
                              .arg(essai)
                              .toStdString());
             QTemporaryDir dossier;
-            const QString chemin = dossier.filePath(QStringLiteral("lgr.mdb"));
-            ASSERT_TRUE(QFile::copy(s_modele->chemin(), chemin));
+            const QString chemin = copieDuModele(dossier.path());
             const QString periode = QStringLiteral("SELECT Count(*) FROM [%1] WHERE %2 = 3")
                                         .arg(QLatin1String(f.table), QLatin1String(f.colonne));
             {
                 const QString nom = QStringLiteral("preparation");
                 {
-                    const QSqlDatabase db = Connexion::ouvrirFichier(chemin, nom);
+                    const QSqlDatabase db =
+                        Connexion::ouvrir(SourceDonnees::depuisArgument(chemin), nom);
                     Sql::executer(db, QStringLiteral("DELETE FROM [%1] WHERE %2 = 3")
                                           .arg(QLatin1String(f.table), QLatin1String(f.colonne)));
                 }
@@ -156,7 +175,8 @@ TEST_F(DeuxProgrammes, DeuxGenerationsDUnePeriodeNeFacturentQuUneFois) {
                 << fa.messages.toStdString() << fb.messages.toStdString();
             const Fin& refus = fa.code == 0 ? fb : fa;
             EXPECT_TRUE(refus.messages.contains(QStringLiteral("ont déjà été générées")) ||
-                        refus.messages.contains(QStringLiteral("verrouillé")))
+                        refus.messages.contains(QStringLiteral("verrouillé")) ||
+                        refus.messages.contains(QStringLiteral("autre poste")))
                 << refus.messages.toStdString();
             const Fin& faite = fa.code == 0 ? fa : fb;
             const qint64 nombre = compter(chemin, periode);
@@ -172,6 +192,37 @@ TEST_F(DeuxProgrammes, DeuxGenerationsDUnePeriodeNeFacturentQuUneFois) {
     }
 }
 
+// Individual invoices made at the same moment by two programs, for two
+// persons of one period, each take a number of their own.
+TEST_F(DeuxProgrammes, DeuxFacturesIndividuellesEnMemeTempsOntChacuneSonNumero) {
+    const QString chemin = travail();
+    const QString personnes =
+        QStringLiteral("SELECT %1([Numero personnel]) FROM [Factures loyer] WHERE Mois = 3");
+    const QString premiere = QString::number(compter(chemin, personnes.arg(QLatin1String("Min"))));
+    const QString seconde = QString::number(compter(chemin, personnes.arg(QLatin1String("Max"))));
+    ASSERT_NE(premiere, seconde);
+    QStringList numeros;
+    for (int essai = 0; essai < 3; ++essai) {
+        SCOPED_TRACE(essai);
+        auto facture = [&](const QString& personne) {
+            return demarrer(QStringLiteral(LOGERA_CLI),
+                            {QStringLiteral("invoice-rent"), chemin, QStringLiteral("--person"),
+                             personne, QStringLiteral("--period"), QStringLiteral("3"),
+                             QStringLiteral("--encore")});
+        };
+        QProcess* a = facture(premiere);
+        QProcess* b = facture(seconde);
+        for (const Fin& fin : {attendre(a), attendre(b)}) {
+            ASSERT_EQ(fin.code, 0) << fin.messages.toStdString();
+            const qsizetype debut = fin.messages.indexOf(QStringLiteral("Numero facture : "));
+            ASSERT_GE(debut, 0) << fin.messages.toStdString();
+            numeros << fin.messages.mid(debut).section(u'\n', 0, 0);
+        }
+    }
+    EXPECT_EQ(QSet<QString>(numeros.begin(), numeros.end()).size(), numeros.size())
+        << numeros.join(u',').toStdString();
+}
+
 // A payment recorded while the rollover runs is either in the archive of
 // the year it belongs to or refused: the year change cannot come between
 // the archive and a payment.
@@ -184,7 +235,7 @@ TEST_F(DeuxProgrammes, UnReglementPendantLaBasculeEstDansLArchive) {
     const QList<qint64> faites = ecritures(autre);
     ASSERT_GT(faites.size(), 3);
     const QSet<qint64> archivees =
-        notesEcrites(QFileInfo(chemin).dir().filePath(QStringLiteral("lgr.%1").arg(Annee)));
+        notesEcrites(QDir(dossierFichiers()).filePath(QStringLiteral("lgr.%1").arg(Annee)));
     QList<qint64> perdues;
     for (const qint64 n : faites)
         if (!archivees.contains(n))
@@ -201,11 +252,11 @@ TEST_F(DeuxProgrammes, UnReglementPendantLaRestaurationNEstPasPerdu) {
     for (int essai = 0; essai < 6; ++essai) {
         SCOPED_TRACE(essai);
         QTemporaryDir scene;
-        const QString chemin = scene.filePath(QStringLiteral("lgr.mdb"));
-        ASSERT_TRUE(QFile::copy(s_modele->chemin(), chemin));
+        const QString chemin = copieDuModele(scene.path());
         const QString sauvegardes = scene.filePath(QStringLiteral("sauvegardes"));
         ASSERT_TRUE(QDir().mkpath(sauvegardes));
-        ASSERT_TRUE(QFile::copy(chemin, sauvegardes + QStringLiteral("/lgr.mdb")));
+        CopieBase::copier(SourceDonnees::depuisArgument(s_modele->chemin()),
+                          SourceDonnees::depuisArgument(sauvegardes + QStringLiteral("/lgr.mdb")));
         QProcess* autre = ecrivain("notes", chemin, 800);
         const Fin restauration =
             attendre(demarrer(QStringLiteral(LOGERA_CLI), {QStringLiteral("restore"), chemin,
@@ -213,12 +264,12 @@ TEST_F(DeuxProgrammes, UnReglementPendantLaRestaurationNEstPasPerdu) {
         ASSERT_EQ(restauration.code, 0) << restauration.messages.toStdString();
         const QList<qint64> faites = ecritures(autre);
         ASSERT_GT(faites.size(), 3);
+        const QDir fichiers(dossierFichiers());
         const QStringList gardees =
-            QDir(scene.path())
-                .entryList({QStringLiteral("lgr avant restauration du *.mdb")}, QDir::Files);
+            fichiers.entryList({QStringLiteral("lgr avant restauration du *.mdb")}, QDir::Files);
         ASSERT_EQ(gardees.size(), 1);
         QSet<qint64> retrouvees = notesEcrites(chemin);
-        retrouvees.unite(notesEcrites(scene.filePath(gardees.first())));
+        retrouvees.unite(notesEcrites(fichiers.filePath(gardees.first())));
         QList<qint64> perdues;
         for (const qint64 n : faites)
             if (!retrouvees.contains(n))

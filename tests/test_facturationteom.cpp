@@ -14,6 +14,18 @@
 namespace {
 
 using namespace Declarations;
+
+// One column of the TEOM invoices, in the order they were written, joined
+// by `separateur`.
+QString colonneDesFactures(const QSqlDatabase& db, const QString& colonne,
+                           const QString& separateur) {
+    QStringList valeurs;
+    QSqlQuery q = Sql::executer(
+        db, QStringLiteral("SELECT [%1] FROM [Factures TEOM] ORDER BY rowid").arg(colonne));
+    while (Sql::suivant(q))
+        valeurs << q.value(0).toString();
+    return valeurs.join(separateur);
+}
 using Facturation::Proprietes_facture;
 
 Proprietes_facture ligneLibre(double montant, qint32 pour = 0) {
@@ -176,9 +188,7 @@ TEST_F(FacturationTeom, NumerotationManuelleDonneDesNumerosDistincts) {
     p.Numerotation_automatique = false;
     p.Numero_manuel = QStringLiteral("T-098");
     genererFacturesTeom(base.db(), p, QDate(2024, 10, 1));
-    EXPECT_EQ(Sql::valeur(base.db(), QStringLiteral("SELECT group_concat([Numero facture], ' ') "
-                                                    "FROM [Factures TEOM]"))
-                  .toString(),
+    EXPECT_EQ(colonneDesFactures(base.db(), QStringLiteral("Numero facture"), QStringLiteral(" ")),
               QStringLiteral("T-098 T-099 T-100"));
 }
 
@@ -314,10 +324,9 @@ TEST(LogeraCliGenerateTeom, GenereAvecLigneLibrePuisRefuseUneSecondeFois) {
               0)
         << sortie.toStdString();
     EXPECT_EQ(sortie, QStringLiteral("2 factures ont été générées.\n"));
-    EXPECT_EQ(Sql::valeur(base.db(), QStringLiteral("SELECT group_concat([Montant TEOM lettre], "
-                                                    "' / ') FROM [Factures TEOM]"))
-                  .toString(),
-              QStringLiteral("cent soixante-deux Euros / cent soixante-douze Euros"));
+    EXPECT_EQ(
+        colonneDesFactures(base.db(), QStringLiteral("Montant TEOM lettre"), QStringLiteral(" / ")),
+        QStringLiteral("cent soixante-deux Euros / cent soixante-douze Euros"));
 
     const QByteArray avant = empreinte(base.chemin());
     EXPECT_NE(lancer({}, &sortie), 0);

@@ -30,8 +30,12 @@ QString contenu(const QSqlDatabase& db, const QString& requete) {
     return lignes.join(u'\n');
 }
 
+// Every column of the grades, named: a server numbers the rows of a table
+// without a counter in one more column.
 QString grades(const QSqlDatabase& db) {
-    return contenu(db, QStringLiteral("SELECT * FROM Grade ORDER BY [Code grade]"));
+    return contenu(
+        db, QStringLiteral("SELECT [%1] FROM Grade ORDER BY [Code grade]")
+                .arg(Sql::colonnes(db, QStringLiteral("Grade")).join(QStringLiteral("], ["))));
 }
 
 // The allowance of a grade for an occupancy, as the rule reads: whole months
