@@ -27,10 +27,18 @@ demarrer_serveur_essai() {
     fi
     "${SERVEUR_ESSAI_LANCEUR[@]}" "$bin/initdb" -D "$SERVEUR_ESSAI_DOSSIER/donnees" \
         -U "$utilisateur" --auth=trust -E UTF8 --locale=C.UTF-8 >/dev/null
+    # The members of the role "logera_mdp" give a password, for the tests of
+    # the question asked when libpq has none; any other user is trusted.
+    local hba="$SERVEUR_ESSAI_DOSSIER/donnees/pg_hba.conf"
+    { echo "local all +logera_mdp scram-sha-256"; cat "$hba"; } >"$hba.neuf"
+    cat "$hba.neuf" >"$hba"
+    rm -f "$hba.neuf"
     "${SERVEUR_ESSAI_LANCEUR[@]}" "$bin/pg_ctl" -D "$SERVEUR_ESSAI_DOSSIER/donnees" -w \
         -l "$SERVEUR_ESSAI_DOSSIER/journal" \
         -o "-c listen_addresses='' -k $SERVEUR_ESSAI_DOSSIER -c fsync=off" start >/dev/null
     SERVEUR_ESSAI_BIN="$bin"
+    "$bin/psql" -q -h "$SERVEUR_ESSAI_DOSSIER" -U "$utilisateur" -d postgres \
+        -c "CREATE ROLE logera_mdp NOLOGIN" >/dev/null
     export LOGERA_TEST_SERVEUR="postgresql:///postgres?host=$SERVEUR_ESSAI_DOSSIER&user=$utilisateur"
 }
 

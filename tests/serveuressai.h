@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <memory>
 
 // The throwaway PostgreSQL server scripts/test starts: the URI of its
 // maintenance base, empty when none runs (the tests that need it are then
@@ -68,4 +69,57 @@ private:
     }
     QString m_nom;
     SourceDonnees m_source;
+};
+
+// An empty base of its own on the test server, owned by a user of its own
+// who gives a password ("sésame"), which libpq finds in none of its files:
+// the test server asks a password of the members of the role "logera_mdp".
+class BaseServeurAvecMotDePasse {
+public:
+    static inline const QString MotDePasse = QStringLiteral("sésame");
+
+    BaseServeurAvecMotDePasse()
+        : m_base(std::make_unique<BaseServeurVide>()),
+          m_utilisateur(QStringLiteral("logera_mdp_%1_%2")
+                            .arg(QCoreApplication::applicationPid())
+                            .arg(++compteur())) {
+        maintenance([this](const QSqlDatabase& db) {
+            Sql::executerTel(db,
+                             QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE logera_mdp")
+                                 .arg(m_utilisateur, MotDePasse));
+            Sql::executerTel(db, QStringLiteral("ALTER DATABASE %1 OWNER TO %2")
+                                     .arg(m_base->source().base, m_utilisateur));
+        });
+    }
+    ~BaseServeurAvecMotDePasse() {
+        m_base.reset();
+        maintenance([this](const QSqlDatabase& db) {
+            Sql::executerTel(db, QStringLiteral("DROP ROLE %1").arg(m_utilisateur));
+        });
+    }
+    BaseServeurAvecMotDePasse(const BaseServeurAvecMotDePasse&) = delete;
+    BaseServeurAvecMotDePasse& operator=(const BaseServeurAvecMotDePasse&) = delete;
+
+    SourceDonnees source() const {
+        SourceDonnees s = m_base->source();
+        s.utilisateur = m_utilisateur;
+        return s;
+    }
+
+private:
+    template <typename F> static void maintenance(F travail) {
+        const QString connexion = QStringLiteral("maintenance-mot-de-passe");
+        {
+            const QSqlDatabase db = Connexion::connecterServeur(
+                SourceDonnees::depuisArgument(uriServeurEssai()), connexion);
+            travail(db);
+        }
+        Connexion::fermer(connexion);
+    }
+    static int& compteur() {
+        static int n = 0;
+        return n;
+    }
+    std::unique_ptr<BaseServeurVide> m_base;
+    QString m_utilisateur;
 };

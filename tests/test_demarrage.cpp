@@ -9,6 +9,7 @@
 #include "shell/ui/configacces.h"
 #include "shell/ui/frmmain.h"
 #include "shell/ui/frmsplash.h"
+#include "shell/ui/motdepasseserveur.h"
 #include "shell/ui/principal.h"
 #include <QTemporaryDir>
 
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSettings>
 #include <QTest>
@@ -355,6 +357,47 @@ TEST(ConfigAcces, ServeurTesteCreeEtChoisi) {
     // The next dialog shows the server chosen.
     ConfigAcces suivant;
     EXPECT_EQ(suivant.source(), choisie);
+}
+
+// A server base whose user gives a password libpq does not have: the
+// dialog asks it, masked, when the base is tested; the settings and their
+// file never hold it, and the rest of the session does not ask again.
+TEST(ConfigAcces, MotDePasseDemandeJamaisEnregistre) {
+    EXIGER_SERVEUR_ESSAI();
+    MessagesEnregistres messages;
+    BaseTemporaire fichier;
+    BaseServeurAvecMotDePasse serveur;
+    installerQuestionMotDePasse();
+    int questions = 0;
+    const QString utilisateur = serveur.source().utilisateur;
+    const auto repondre = [&questions, utilisateur] {
+        quandOuverte<MotDePasseServeur>([&questions, utilisateur](MotDePasseServeur* d) {
+            ++questions;
+            auto* boite = d->findChild<QLineEdit*>(QStringLiteral("Mot_de_passe"));
+            EXPECT_EQ(boite->echoMode(), QLineEdit::Password);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Mot de passe du serveur"));
+            EXPECT_TRUE(
+                d->findChild<QLabel*>(QStringLiteral("Question"))->text().contains(utilisateur));
+            boite->setText(BaseServeurAvecMotDePasse::MotDePasse);
+            QTest::keyClick(boite, Qt::Key_Return);
+        });
+    };
+    ConfigAcces dialogue;
+    dialogue.choisirServeur(serveur.source());
+    repondre();
+    ASSERT_TRUE(dialogue.testerConnexion());
+    EXPECT_EQ(questions, 1);
+    ASSERT_TRUE(dialogue.creerBaseServeur());
+    ASSERT_TRUE(dialogue.valider());
+    EXPECT_EQ(questions, 1);
+    for (const QString& cle : Configuration::reglages()->allKeys())
+        EXPECT_NE(Configuration::reglages()->value(cle).toString(),
+                  BaseServeurAvecMotDePasse::MotDePasse)
+            << cle.toStdString();
+    QFile reglages(Configuration::fichierConfiguration());
+    ASSERT_TRUE(reglages.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(reglages.readAll().contains(BaseServeurAvecMotDePasse::MotDePasse.toUtf8()));
+    Connexion::definirQuestionMotDePasse({});
 }
 
 TEST(ConfigAcces, ServeurInjoignableNEstPasEnregistre) {

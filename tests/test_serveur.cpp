@@ -415,6 +415,70 @@ TEST_F(BaseServeur, UnSecondPosteAttendPuisRenonceEnFrancais) {
               QStringLiteral("Poste 1 puis 2"));
 }
 
+// A base whose user gives a password libpq does not have: the question
+// installed is asked, again after a refused password (three times at most);
+// the password given serves the process's other connections to the base.
+// Without a question, or when the user gives up, the base is refused in
+// French.
+TEST(MotDePasseServeur, DemandeQuandIlManqueEtGardeEnMemoire) {
+    EXIGER_SERVEUR_ESSAI();
+    BaseServeurAvecMotDePasse base;
+    const QString bon = BaseServeurAvecMotDePasse::MotDePasse;
+    struct Cas {
+        const char* nom;
+        bool question;
+        std::vector<std::optional<QString>> reponses;
+        std::vector<bool> refusAnnonces;
+        bool ouverte;
+    };
+    const Cas cas[] = {
+        {"SansQuestion", false, {}, {}, false},
+        {"BonDuPremierCoup", true, {bon}, {false}, true},
+        {"RefusPuisBon", true, {QStringLiteral("faux"), bon}, {false, true}, true},
+        {"Abandon", true, {std::nullopt}, {false}, false},
+        {"TroisRefus",
+         true,
+         {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+         {false, true, true},
+         false},
+    };
+    const QString nom = QStringLiteral("mot-de-passe");
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        std::vector<bool> annonces;
+        size_t suivante = 0;
+        if (c.question)
+            Connexion::definirQuestionMotDePasse(
+                [&](const SourceDonnees& source, bool refuse) -> std::optional<QString> {
+                    EXPECT_EQ(source.utilisateur, base.source().utilisateur);
+                    annonces.push_back(refuse);
+                    return suivante < c.reponses.size() ? c.reponses[suivante++] : std::nullopt;
+                });
+        else
+            Connexion::definirQuestionMotDePasse({});
+        if (c.ouverte) {
+            EXPECT_NO_THROW(Connexion::connecterServeur(base.source(), nom));
+            EXPECT_EQ(annonces, c.refusAnnonces);
+            // Another connection to the base takes the password given.
+            annonces.clear();
+            EXPECT_NO_THROW(Connexion::connecterServeur(base.source(), nom + u'2'));
+            EXPECT_TRUE(annonces.empty());
+        } else {
+            try {
+                Connexion::connecterServeur(base.source(), nom);
+                ADD_FAILURE() << "ouverte sans le mot de passe";
+            } catch (const DonneesInaccessibles& e) {
+                EXPECT_TRUE(e.description().contains(QLatin1String("identification")))
+                    << e.description().toStdString();
+            }
+        }
+        EXPECT_EQ(annonces, c.ouverte ? std::vector<bool>{} : c.refusAnnonces);
+        Connexion::fermer(nom);
+        Connexion::fermer(nom + u'2');
+    }
+    Connexion::definirQuestionMotDePasse({});
+}
+
 // A demo year, invoices included, copied from its file to the server and
 // back gives a file whose every table equals the original's.
 TEST(CopieBase, FichierVersServeurPuisRetourALIdentique) {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -16,6 +17,34 @@ namespace Connexion {
 namespace {
 
 int g_attenteVerrou = AttenteVerrouMs;
+
+QuestionMotDePasse& questionMotDePasse() {
+    static QuestionMotDePasse question;
+    return question;
+}
+
+// The passwords given in this process, by base: in memory only.
+QHash<QString, QString>& motsDePasse() {
+    static QHash<QString, QString> donnes;
+    return donnes;
+}
+
+QString cleMotDePasse(const SourceDonnees& source) {
+    return QStringList{source.hote, QString::number(source.port), source.base, source.utilisateur,
+                       source.service}
+        .join(QChar(0x1F));
+}
+
+// Whether libpq's refusal is for a password it lacks or that was wrong,
+// whatever language it answers in.
+bool motDePasseAttendu(const QString& message) {
+    for (const char* signe : {"no password supplied", "password authentication failed",
+                              "aucun mot de passe", "authentification par mot de passe"}) {
+        if (message.contains(QLatin1String(signe), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
 
 using Raison = DonneesInaccessibles::Raison;
 
@@ -189,7 +218,21 @@ QSqlDatabase connecterServeur(const SourceDonnees& source, const QString& nom) {
     if (!source.service.isEmpty())
         options << QStringLiteral("service=") + valeurConnexion(source.service);
     db.setConnectOptions(options.join(QLatin1Char(';')));
-    if (!db.open()) {
+    const QString cle = cleMotDePasse(source);
+    db.setPassword(motsDePasse().value(cle));
+    bool ouverte = db.open();
+    for (int essai = 0; !ouverte && essai < 3 && questionMotDePasse() &&
+                        motDePasseAttendu(db.lastError().databaseText());
+         ++essai) {
+        const std::optional<QString> donne = questionMotDePasse()(source, !db.password().isEmpty());
+        if (!donne)
+            break;
+        db.setPassword(*donne);
+        ouverte = db.open();
+    }
+    if (ouverte && !db.password().isEmpty())
+        motsDePasse().insert(cle, db.password());
+    if (!ouverte) {
         const QString cause = causeConnexion(db.lastError().databaseText(), source);
         db = QSqlDatabase();
         fermer(nom);
@@ -204,6 +247,11 @@ QSqlDatabase connecterServeur(const SourceDonnees& source, const QString& nom) {
     q.exec(QStringLiteral("SET datestyle = ISO"));
     q.exec(QStringLiteral("SET client_encoding = 'UTF8'"));
     return db;
+}
+
+void definirQuestionMotDePasse(QuestionMotDePasse question) {
+    questionMotDePasse() = std::move(question);
+    motsDePasse().clear();
 }
 
 QSqlDatabase ouvrirServeur(const SourceDonnees& source, const QString& nom) {

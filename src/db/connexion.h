@@ -5,6 +5,8 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
+#include <optional>
 
 // The data source cannot be reached: missing, unreadable or locked file, a
 // file that is not a database or not one of this program.
@@ -55,8 +57,22 @@ QString causeConnexion(const QString& message, const SourceDonnees& source);
 
 // Connects to the base of a server, whatever it holds (for making a new
 // base there, or for testing the settings); DonneesInaccessibles, in
-// French, when the server cannot be reached or refuses.
+// French, when the server cannot be reached or refuses. When the server
+// wants a password that libpq did not find in its own files, the question
+// installed below is asked, again after a refused one (three times at
+// most); the password given is kept in memory for the other connections of
+// the process to that base, never written anywhere.
 QSqlDatabase connecterServeur(const SourceDonnees& source, const QString& nom);
+
+// Asks the user for the password of the server base `source`; `refuse`
+// when the last one given was refused. Nothing when the user gives up.
+using QuestionMotDePasse =
+    std::function<std::optional<QString>(const SourceDonnees& source, bool refuse)>;
+
+// Installs the question (the program with windows asks it in a dialog); an
+// empty function for none: a base that wants a password libpq does not
+// have is then refused. Forgets the passwords given so far.
+void definirQuestionMotDePasse(QuestionMotDePasse question);
 
 // Creates a new, empty database file, never over an existing file, and
 // opens it.

@@ -4,6 +4,7 @@
 #include "shell/traductionsqt.h"
 #include "shell/ui/frmmain.h"
 #include "shell/ui/icone.h"
+#include "shell/ui/motdepasseserveur.h"
 #include "shell/ui/principal.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ int main(int argc, char* argv[]) {
 
     QtMessageService messages;
     MessageService::installer(&messages);
+    installerQuestionMotDePasse();
 
     const std::unique_ptr<frmMain> fenetre = Principal::Main();
     if (!fenetre)
