@@ -478,26 +478,47 @@ void remplacerEndommage(const QString& travail, const QString& copie, const QStr
     }
 }
 
-} // namespace
+// What a restore readies before it replaces anything: the backup
+// "lgr.mdb" of `dossier` checked, the pre-restore name of `travail` free,
+// and the backup, which may sit on a removable disk, copied beside
+// `travail` under a temporary name and checked again. The caller removes
+// the copy.
+struct CopieARestaurer {
+    QString sauvegarde;
+    QString avant;
+    QString temporaire;
+};
 
-QString restaurer(const QString& travail, const QString& dossier, const QDateTime& maintenant) {
+CopieARestaurer preparerRestauration(const QString& travail, const QString& dossier,
+                                     const QDateTime& maintenant) {
     const QString sauvegarde = QDir(dossier).filePath(QStringLiteral("lgr.mdb"));
     verifierSauvegarde(sauvegarde);
     const QString dossierTravail = QFileInfo(travail).absolutePath();
     Restes::nettoyer(dossierTravail);
-    const QString avant = cheminAvantRestauration(travail, maintenant);
-    if (QFileInfo::exists(avant))
+    const CopieARestaurer r{sauvegarde, cheminAvantRestauration(travail, maintenant),
+                            Restes::nomTemporaire(dossierTravail, QStringLiteral("lgr"))};
+    if (QFileInfo::exists(r.avant))
         refuser(QStringLiteral("« %1 » existe déjà : attendez une minute avant de restaurer de "
                                "nouveau.")
-                    .arg(avant));
-    // The backup may sit on a removable disk: it is copied beside the
-    // working file, and the copy checked, before anything is replaced.
-    const QString temporaire = Restes::nomTemporaire(dossierTravail, QStringLiteral("lgr"));
+                    .arg(r.avant));
     try {
-        if (!QFile::copy(sauvegarde, temporaire))
-            refuser(QStringLiteral("La sauvegarde n'a pas pu être copiée à côté du fichier de "
-                                   "travail."));
-        verifierSauvegarde(temporaire);
+        if (!QFile::copy(sauvegarde, r.temporaire))
+            refuser(QStringLiteral("La sauvegarde n'a pas pu être copiée dans « %1 ».")
+                        .arg(dossierTravail));
+        verifierSauvegarde(r.temporaire);
+    } catch (...) {
+        QFile::remove(r.temporaire);
+        throw;
+    }
+    return r;
+}
+
+} // namespace
+
+QString restaurer(const QString& travail, const QString& dossier, const QDateTime& maintenant) {
+    const QString dossierTravail = QFileInfo(travail).absolutePath();
+    const auto [sauvegarde, avant, temporaire] = preparerRestauration(travail, dossier, maintenant);
+    try {
         surDisque(temporaire);
         switch (examinerTravail(travail)) {
         case EtatTravail::Sain:
@@ -524,24 +545,9 @@ QString restaurer(const QString& travail, const QString& dossier, const QDateTim
 
 QString restaurerServeur(const QSqlDatabase& db, const QString& dossier,
                          const QDateTime& maintenant) {
-    const QString sauvegarde = QDir(dossier).filePath(QStringLiteral("lgr.mdb"));
-    verifierSauvegarde(sauvegarde);
-    const QString dossierBase = dossierFichiers(db);
-    Restes::nettoyer(dossierBase);
-    const QString avant =
-        cheminAvantRestauration(QDir(dossierBase).filePath(QStringLiteral("lgr.mdb")), maintenant);
-    if (QFileInfo::exists(avant))
-        refuser(QStringLiteral("« %1 » existe déjà : attendez une minute avant de restaurer de "
-                               "nouveau.")
-                    .arg(avant));
-    // The backup may sit on a removable disk: it is copied beside the
-    // base's files, and the copy checked, before anything is replaced.
-    const QString temporaire = Restes::nomTemporaire(dossierBase, QStringLiteral("lgr"));
+    const auto [sauvegarde, avant, temporaire] = preparerRestauration(
+        QDir(dossierFichiers(db)).filePath(QStringLiteral("lgr.mdb")), dossier, maintenant);
     try {
-        if (!QFile::copy(sauvegarde, temporaire))
-            refuser(QStringLiteral("La sauvegarde n'a pas pu être copiée dans « %1 ».")
-                        .arg(dossierBase));
-        verifierSauvegarde(temporaire);
         Connexion::surFichier(
             temporaire, QStringLiteral("restauration-version"), [&](const QSqlDatabase& copie) {
                 const std::optional<double> v = MajBase::version(copie);
