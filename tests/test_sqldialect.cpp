@@ -372,6 +372,33 @@ TEST_F(DialecteSql, DateHeureLieeCompareeAuxLitteraux) {
     }
 }
 
+// A row written with its number (the demonstration's persons, a copy)
+// keeps the counter above it: the next row written without one takes the
+// number after, whatever the table's key.
+TEST_F(DialecteSql, CompteurAuDelaDesNumerosEcrits) {
+    const struct {
+        const char* table;
+        const char* cle;
+        const char* autre;
+    } tables[] = {{"Personnel", "Code personnel", "Nom"},
+                  {"Etablissement", "Code établissement", "Libelle"},
+                  {"Utilisateur", "Code", "Nom"}};
+    for (const auto& t : tables) {
+        SCOPED_TRACE(t.table);
+        const QString table = QString::fromUtf8(t.table);
+        const QString cle = QString::fromUtf8(t.cle);
+        const QString autre = QString::fromUtf8(t.autre);
+        executer(QStringLiteral("INSERT INTO [%1] ([%2], [%3]) VALUES (500, 'Écrit')")
+                     .arg(table, cle, autre));
+        executer(QStringLiteral("INSERT INTO [%1] ([%2]) VALUES ('Suivant')").arg(table, autre));
+        EXPECT_EQ(Sql::derniereCle(db()), 501);
+        EXPECT_EQ(Sql::valeur(db(), QStringLiteral("SELECT [%1] FROM [%2] WHERE [%3] = 'Suivant'")
+                                        .arg(cle, table, autre))
+                      .toInt(),
+                  501);
+    }
+}
+
 // The rent invoices of an old database get their row number in place: the
 // table holds rows, an index and the report queries that read it.
 TEST_F(DialecteSql, CompteurAjouteAUneTableQuiADesLignes) {

@@ -21,11 +21,14 @@ QString crochets(const QString& nom) {
     return QLatin1Char('[') + nom + QLatin1Char(']');
 }
 
-// The column that numbers the table's rows: its counter, else the row
-// number every table without one has.
+// The column that numbers the table's rows: its counter or its whole-number
+// key, which is the row's own number on the file, else the row number
+// every table without one has.
 QString cleDesLignes(const Schema::TableDef& t) {
     for (const Schema::ColonneDef& c : t.colonnes) {
-        if (c.type == Schema::TypeJet::Compteur && c.presente(Schema::VersionCourante))
+        const bool numero =
+            c.type == Schema::TypeJet::Compteur || (c.type == Schema::TypeJet::Entier && c.cle);
+        if (numero && c.presente(Schema::VersionCourante))
             return crochets(c.nom);
     }
     return QStringLiteral("rowid");

@@ -94,8 +94,9 @@ void mettreEnPlace(const QString& provisoire, const QString& cible, const QStrin
 
 // What a server base needs before its tables: the French comparison of
 // every text column (letters and accents count, not case), the folding of
-// texts (lower case, no accents) through which LIKE searches them, and the
-// domains its columns are declared with.
+// texts (lower case, no accents) through which LIKE searches them, the
+// function that keeps a counter above the numbers written, and the domains
+// its columns are declared with.
 void preparerServeur(const QSqlDatabase& db) {
     Sql::executerTel(db, QStringLiteral("CREATE COLLATION logera_fr (provider = icu, locale = "
                                         "'fr-u-ks-level2', deterministic = false)"));
@@ -104,6 +105,16 @@ void preparerServeur(const QSqlDatabase& db) {
                            "IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT "
                            "lower(regexp_replace(normalize(texte COLLATE \"C\", NFD), "
                            "'[\\u0300-\\u036f]', '', 'g')) $$"));
+    // A row written with its number keeps the counter of its table above
+    // it, as the file's engine does.
+    Sql::executerTel(
+        db, QStringLiteral(
+                "CREATE FUNCTION logera_compteur() RETURNS trigger LANGUAGE plpgsql AS $$ DECLARE "
+                "numero bigint := (to_jsonb(NEW) ->> TG_ARGV[0])::bigint; suite regclass := "
+                "pg_get_serial_sequence(quote_ident(TG_TABLE_SCHEMA) || '.' || "
+                "quote_ident(TG_TABLE_NAME), TG_ARGV[0])::regclass; BEGIN IF numero > "
+                "coalesce(pg_sequence_last_value(suite), 0) THEN PERFORM setval(suite, numero); "
+                "END IF; RETURN NEW; END $$"));
     for (const auto& [nom, definition] : domainesServeur())
         Sql::executerTel(db, QStringLiteral("CREATE DOMAIN %1 AS %2").arg(nom, definition));
 }
