@@ -24,6 +24,18 @@ inline QString uriServeurEssai() {
                             "démarre un.";                                                         \
     } while (false)
 
+// The server run of a suite needs the test server: without one, every test
+// is skipped and says why.
+class ServeurRequis : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (qEnvironmentVariable("LOGERA_TEST_MOTEUR") == QLatin1String("serveur") &&
+            uriServeurEssai().isEmpty())
+            GTEST_SKIP() << "Aucun serveur d'essai (LOGERA_TEST_SERVEUR) : scripts/test en "
+                            "démarre un.";
+    }
+};
+
 // An empty base of its own on the test server, dropped at the end with
 // whatever connections still use it.
 class BaseServeurVide {

@@ -1,4 +1,5 @@
 #include "common/localenumerique.h"
+#include "serveuressai.h"
 
 #include <QApplication>
 #include <QFile>
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
     qputenv("XDG_DATA_HOME", QFile::encodeName(donnees.path()));
     LocaleNumerique::garderNotationC();
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new ServeurRequis);
     return RUN_ALL_TESTS();
 }
