@@ -491,20 +491,17 @@ QString colonneMoteur(const DefinitionColonne& d, Moteur moteur) {
     return s;
 }
 
+InstructionSql sql(const QString& texte) {
+    return {InstructionSql::Nature::Sql, texte, {}, {}};
+}
+
 // On a server, a row written with its number keeps its table's counter
 // above that number, as on the file (the trigger's function is made with
 // the base).
 InstructionSql suiviDuCompteur(const QString& table, const QString& colonne) {
-    return {InstructionSql::Nature::Sql,
-            QStringLiteral("CREATE TRIGGER logera_compteur BEFORE INSERT ON %1 FOR EACH ROW "
-                           "EXECUTE FUNCTION logera_compteur(%2)")
-                .arg(entreCrochets(table), QStringLiteral("[%1]").arg(colonne)),
-            {},
-            {}};
-}
-
-InstructionSql sql(const QString& texte) {
-    return {InstructionSql::Nature::Sql, texte, {}, {}};
+    return sql(QStringLiteral("CREATE TRIGGER logera_compteur BEFORE INSERT ON %1 FOR EACH ROW "
+                              "EXECUTE FUNCTION logera_compteur(%2)")
+                   .arg(entreCrochets(table), entreCrochets(colonne)));
 }
 
 std::vector<InstructionSql> traduireAlter(const Jetons& jetons, Moteur moteur) {
